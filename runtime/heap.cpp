@@ -1,0 +1,119 @@
+// The record heap. A block of the handle space starts with a 4-byte header
+// holding its size; the record's handle names the bytes after it. Released
+// blocks are kept on lists by size, their first record word linking them.
+#include "heap.h"
+
+#include "checks.h"
+#include "os.h"
+#include "stop.h"
+
+namespace task {
+
+namespace {
+
+constexpr std::size_t kHeapSize = 2097152;
+constexpr std::uint32_t kHeader = 4;
+constexpr std::size_t kAlign = 16;
+constexpr std::uint64_t kHandleSpace = std::uint64_t{1} << 32;
+
+alignas(16) unsigned char initial_heap[kHeapSize];
+
+std::size_t round_up(std::size_t value, std::size_t unit) {
+  return (value + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+RecordHeap& process_heap() {
+  static RecordHeap heap(initial_heap, kHeapSize, os::map_memory);
+  return heap;
+}
+
+RecordHeap::RecordHeap(unsigned char* initial, std::size_t initial_size, Request request)
+    : request_(request) {
+  add_region(initial, initial_size);
+}
+
+std::uint32_t& RecordHeap::word(std::uint32_t place) const {
+  std::uint32_t chunk = place / kChunk;
+  if (chunk >= chunks_.size()) memory_error();
+  return *reinterpret_cast<std::uint32_t*>(chunks_[chunk] + place % kChunk);
+}
+
+std::uint32_t RecordHeap::get(std::int32_t size) {
+  if (size < 0) HANDLEERROR(204);
+  std::size_t block = round_up(static_cast<std::size_t>(size) + kHeader, kAlign);
+  if (std::uint32_t reused = take_free(block); reused != 0) return reused;
+  while (region_end_ - free_end_ < block) grow(block);
+  std::uint32_t place = free_end_;
+  free_end_ += static_cast<std::uint32_t>(block);
+  word(place) = static_cast<std::uint32_t>(block);
+  return place + kHeader;
+}
+
+void RecordHeap::release(std::uint32_t handle) {
+  if (handle == 0) HANDLEERROR(204);
+  free_block(handle - kHeader, word(handle - kHeader));
+}
+
+void RecordHeap::free_block(std::uint32_t place, std::size_t size) {
+  word(place) = static_cast<std::uint32_t>(size);
+  std::uint32_t handle = place + kHeader;
+  std::size_t size_class = size / kAlign;
+  if (size_class < kSmallClasses) {
+    word(handle) = small_free_[size_class];
+    small_free_[size_class] = handle;
+  } else {
+    large_free_.push_back(handle);
+  }
+}
+
+std::uint32_t RecordHeap::take_free(std::size_t size) {
+  std::size_t size_class = size / kAlign;
+  if (size_class < kSmallClasses && small_free_[size_class] != 0) {
+    std::uint32_t handle = small_free_[size_class];
+    small_free_[size_class] = word(handle);
+    return handle;
+  }
+  // A larger released block serves too; what it has beyond the request is
+  // released again on its own.
+  for (std::size_t i = 0; i < large_free_.size(); ++i) {
+    std::uint32_t handle = large_free_[i];
+    std::size_t have = word(handle - kHeader);
+    if (have < size) continue;
+    large_free_[i] = large_free_.back();
+    large_free_.pop_back();
+    word(handle - kHeader) = static_cast<std::uint32_t>(size);
+    if (have - size >= kAlign) {
+      free_block(handle - kHeader + static_cast<std::uint32_t>(size), have - size);
+    }
+    return handle;
+  }
+  return 0;
+}
+
+void RecordHeap::grow(std::size_t block) {
+  std::size_t rounded = round_up(block, kChunk);
+  std::size_t ask = rounded <= kGrowStep1 ? kGrowStep1 : rounded <= kGrowStep2 ? kGrowStep2 : rounded;
+  void* memory = nullptr;
+  if (capacity() + ask < kHandleSpace) memory = request_(ask);
+  if (memory == nullptr) {
+    ask = rounded;
+    if (capacity() + ask < kHandleSpace) memory = request_(ask);
+  }
+  if (memory == nullptr) HANDLEERROR(203);
+  add_region(static_cast<unsigned char*>(memory), ask);
+}
+
+void RecordHeap::add_region(unsigned char* memory, std::size_t size) {
+  if (chunks_.empty() || memory != region_host_end_) {
+    // Not adjoining: what is left of the old region becomes a released block.
+    if (region_end_ - free_end_ >= kAlign) free_block(free_end_, region_end_ - free_end_);
+    free_end_ = static_cast<std::uint32_t>(capacity());
+  }
+  for (std::size_t offset = 0; offset < size; offset += kChunk) chunks_.push_back(memory + offset);
+  region_end_ = static_cast<std::uint32_t>(capacity());
+  region_host_end_ = memory + size;
+}
+
+}  // namespace task

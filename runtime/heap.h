@@ -1,0 +1,62 @@
+// The record heap. Records are addressed by 32-bit handles into the heap's
+// own memory, so no handle can reach outside it; handle 0 is nil.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace task {
+
+class RecordHeap {
+ public:
+  // Asks the operating system for `size` more bytes; nullptr when refused.
+  using Request = void* (*)(std::size_t size);
+
+  static constexpr std::size_t kChunk = 65536;  // the unit of the handle space
+  static constexpr std::size_t kGrowStep1 = 262144;
+  static constexpr std::size_t kGrowStep2 = 1048576;
+
+  // `initial` is zero-filled memory whose size is a multiple of kChunk.
+  RecordHeap(unsigned char* initial, std::size_t initial_size, Request request);
+
+  // A block of at least `size` bytes; run-time error 203 when the heap cannot
+  // grow, 204 for a negative size.
+  std::uint32_t get(std::int32_t size);
+  // Keeps the block for reuse; releasing nil is run-time error 204.
+  void release(std::uint32_t handle);
+  // The memory of a handle, or nullptr for nil and for any handle that lies
+  // outside the heap.
+  void* address(std::uint32_t handle) const {
+    std::uint32_t chunk = handle / kChunk;
+    if (handle == 0 || chunk >= chunks_.size()) return nullptr;
+    return chunks_[chunk] + handle % kChunk;
+  }
+
+  // Bytes obtained so far, the initial capacity included.
+  std::size_t capacity() const { return chunks_.size() * kChunk; }
+
+ private:
+  static constexpr std::size_t kSmallClasses = 256;  // blocks up to 4096 bytes
+
+  void grow(std::size_t block);
+  void add_region(unsigned char* memory, std::size_t size);
+  void free_block(std::uint32_t block, std::size_t size);
+  std::uint32_t take_free(std::size_t size);
+  // The 4 bytes at a place of the handle space, whether or not a record
+  // starts there.
+  std::uint32_t& word(std::uint32_t place) const;
+
+  Request request_;
+  std::vector<unsigned char*> chunks_;  // host memory of each 64 KiB of handles
+  std::uint32_t free_end_ = 0;          // handle of the next fresh block
+  std::uint32_t region_end_ = 0;        // end of the region being filled
+  unsigned char* region_host_end_ = nullptr;
+  std::uint32_t small_free_[kSmallClasses] = {};  // lists of released blocks by size
+  std::vector<std::uint32_t> large_free_;         // released blocks above 4096 bytes
+};
+
+// The process's heap: 2 MB with the program image, growing on demand.
+RecordHeap& process_heap();
+
+}  // namespace task

@@ -1,0 +1,187 @@
+// Process services of the runtime: exit, standard handles, memory, the fault
+// signals and the large stack on which a program's main body runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <initializer_list>
+
+#include "os.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TASK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TASK_ASAN 1
+#endif
+#if defined(TASK_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+extern "C" const char __ehdr_start[] __attribute__((weak));
+extern "C" const char etext[] __attribute__((weak));
+
+namespace task::os {
+
+namespace {
+
+// The main body's stack: reserved up front, committed page by page as the
+// recursion touches it. A guard region below it turns an overflow into a
+// fault that the handler can recognise.
+constexpr std::size_t kStackSize = std::size_t{512} << 20;
+constexpr std::size_t kGuardSize = std::size_t{1} << 20;
+constexpr std::size_t kSignalStackSize = std::size_t{256} << 10;
+
+std::uintptr_t guard_low = 0;
+std::uintptr_t guard_high = 0;
+
+alignas(16) unsigned char signal_stack[kSignalStackSize];
+FaultHandler fault_handler = nullptr;
+
+const void* fault_pc(void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+  return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  return reinterpret_cast<const void*>(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+  return nullptr;
+#endif
+}
+
+std::uint16_t fpe_number(int code) {
+  switch (code) {
+    case FPE_INTDIV:
+      return 200;
+    case FPE_INTOVF:
+      return 215;
+    case FPE_FLTDIV:
+      return 200;
+    case FPE_FLTOVF:
+      return 205;
+    case FPE_FLTUND:
+      return 206;
+    case FPE_FLTINV:
+      return 216;
+    default:
+      return 207;
+  }
+}
+
+void on_signal(int signal, siginfo_t* info, void* context) {
+  std::uint16_t number = 216;
+  switch (signal) {
+    case SIGFPE:
+      number = fpe_number(info->si_code);
+      break;
+    case SIGSEGV: {
+      auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+      if (address >= guard_low && address < guard_high) number = 202;
+      break;
+    }
+    case SIGINT:
+    case SIGQUIT:
+      number = 217;
+      break;
+    default:
+      number = 216;
+      break;
+  }
+  fault_handler(number, fault_pc(context));
+}
+
+void (*stack_body)() = nullptr;
+ucontext_t startup_context;
+ucontext_t body_context;
+
+void stack_entry() {
+#if defined(TASK_ASAN)
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  stack_body();
+  exit_process(0);
+}
+
+}  // namespace
+
+[[noreturn]] void exit_process(int status) { ::_exit(status); }
+
+void prepare_standard_handles() {
+  for (int handle = 0; handle <= 2; ++handle) {
+    if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
+      // open() takes the lowest free handle, which is this one.
+      ::open("/dev/null", O_RDWR);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void* map_memory(std::size_t size) {
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+void install_fault_handlers(FaultHandler on_fault) {
+  fault_handler = on_fault;
+  stack_t alternate{};
+  alternate.ss_sp = signal_stack;
+  alternate.ss_size = sizeof signal_stack;
+  ::sigaltstack(&alternate, nullptr);
+
+  struct sigaction action {};
+  action.sa_sigaction = on_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigfillset(&action.sa_mask);
+  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT, SIGQUIT}) {
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+[[noreturn]] void run_on_large_stack(void (*body)()) {
+  void* memory = ::mmap(nullptr, kStackSize + kGuardSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED || ::getcontext(&body_context) != 0) {
+    // No room for a stack of our own: run on the one we have.
+    body();
+    exit_process(0);
+  }
+  auto* base = static_cast<unsigned char*>(memory);
+  ::mprotect(base, kGuardSize, PROT_NONE);
+  guard_low = reinterpret_cast<std::uintptr_t>(base);
+  guard_high = guard_low + kGuardSize;
+
+  stack_body = body;
+  body_context.uc_stack.ss_sp = base + kGuardSize;
+  body_context.uc_stack.ss_size = kStackSize;
+  body_context.uc_link = nullptr;
+  ::makecontext(&body_context, stack_entry, 0);
+#if defined(TASK_ASAN)
+  __sanitizer_start_switch_fiber(nullptr, base + kGuardSize, kStackSize);
+#endif
+  ::swapcontext(&startup_context, &body_context);
+  exit_process(0);
+}
+
+void block_interrupts() {
+  sigset_t keys;
+  sigemptyset(&keys);
+  sigaddset(&keys, SIGINT);
+  sigaddset(&keys, SIGQUIT);
+  ::sigprocmask(SIG_BLOCK, &keys, nullptr);
+}
+
+std::uintptr_t image_base() { return reinterpret_cast<std::uintptr_t>(__ehdr_start); }
+
+bool image_contains(const void* pc) {
+  auto address = reinterpret_cast<std::uintptr_t>(pc);
+  return address >= image_base() && address < reinterpret_cast<std::uintptr_t>(etext);
+}
+
+}  // namespace task::os

@@ -1,0 +1,81 @@
+// The run-time error report. It is written from signal handlers too, so it
+// formats into fixed buffers and writes with plain system requests.
+#include "report.h"
+
+#include <cstddef>
+
+#include "os.h"
+#include "text_file.h"
+
+namespace task {
+
+namespace {
+
+// At most this many call lines: fewer on a console, where the report must
+// fit the screen.
+constexpr int kConsoleCalls = 9;
+constexpr int kOtherCalls = 257;
+
+class Line {
+ public:
+  void text(const char* s) {
+    while (*s != '\0') put(*s++);
+  }
+  void decimal(std::uint32_t value) {
+    char digits[10];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) put(digits[--count]);
+  }
+  void hex8(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4) put(kDigits[(value >> shift) & 0xF]);
+  }
+  void send() {
+    put('\r');
+    put('\n');
+    os::write_all(STDOUT.handle, buffer_, length_);
+    length_ = 0;
+  }
+
+ private:
+  void put(char c) {
+    if (length_ < sizeof buffer_) buffer_[length_++] = c;
+  }
+  char buffer_[64];
+  std::size_t length_ = 0;
+};
+
+}  // namespace
+
+std::uint32_t location_id(const void* location) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(location) - os::image_base());
+}
+
+void write_report(std::uint16_t number, const void* address, const Call* frame) {
+  Line line;
+  line.text("Runtime error ");
+  line.decimal(number);
+  line.text(" at 0x");
+  line.hex8(location_id(address));
+  line.send();
+  line.text("  0x");
+  line.hex8(location_id(address));
+  line.send();
+
+  const int cap = os::is_char_device(STDOUT.handle) ? kConsoleCalls : kOtherCalls;
+  int taken = 0;
+  for (const Call* call = frame; call != nullptr && taken < cap; call = call->caller) {
+    ++taken;
+    if (call->return_location == nullptr) continue;
+    line.text("  0x");
+    line.hex8(location_id(call->return_location));
+    line.send();
+  }
+  line.send();
+}
+
+}  // namespace task

@@ -1,0 +1,30 @@
+// Run-time error N and the exit path: the one road by which every failure
+// and every normal end leaves the process.
+#pragma once
+
+#include <cstdint>
+
+namespace task {
+
+// Process-wide state of the stop road.
+extern std::uint16_t error_number;
+extern std::uint16_t exit_code;
+
+// Stops with run-time error N located at `address`, with the innermost active
+// call as the error frame. Never returns.
+[[noreturn]] void run_error(std::uint16_t number, const void* address);
+
+// Run-time error N located just after the call of HANDLEERROR.
+[[noreturn, gnu::noinline, gnu::cold]] void HANDLEERROR(std::uint16_t number);
+
+// The exit path: the last call of every main body. Buffered text is
+// discarded, never written out.
+[[noreturn]] void DO_EXIT();
+
+// A seam for tests and fuzzers: when set, run_error calls it first with the
+// error number and the error frame's chain length. It is meant to leave by
+// throwing; if it returns, the stop goes on as usual.
+using StopSeam = void (*)(std::uint16_t number, int calls);
+void set_stop_seam(StopSeam seam);
+
+}  // namespace task

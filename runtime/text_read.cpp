@@ -1,0 +1,95 @@
+// Reading number tokens and lines from a text file.
+#include "number_token.h"
+#include "os.h"
+#include "text_file.h"
+
+namespace task {
+
+namespace {
+
+bool is_blank(unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool is_line_end(unsigned char c) { return c == '\n' || c == '\r'; }
+
+// True when the file is open for reading; otherwise leaves 104 (open for
+// writing) or 103 (closed).
+bool readable(const TextFile& file) {
+  if (file.mode == FileMode::reading) return true;
+  text::fail(file.mode == FileMode::writing ? 104 : 103);
+  return false;
+}
+
+// True when a character is waiting, refilling the buffer as needed.
+bool has_char(TextFile& file) { return file.pos < file.end || text::refill(file); }
+
+}  // namespace
+
+bool text::refill(TextFile& file) {
+  file.pos = 0;
+  file.end = 0;
+  os::Result got = os::read(file.handle, file.buffer, TextFile::kBufferSize);
+  if (got.code != 0) {
+    // A failing read delivers nothing; the operation carries on as at end
+    // of file with the code pending.
+    if (INOUTRES == 0) fail(got.code);
+    return false;
+  }
+  file.end = static_cast<std::size_t>(got.value);
+  return file.end > 0;
+}
+
+Long READ_SINT(TextFile& file) {
+  if (INOUTRES != 0 || !readable(file)) return 0;
+  if (!has_char(file)) {
+    text::fail(106);
+    return 0;
+  }
+  // Blanks and line ends before the token are crossed; the file ending here
+  // is no failure.
+  for (;;) {
+    if (!has_char(file)) return 0;
+    if (!is_blank(file.buffer[file.pos])) break;
+    ++file.pos;
+  }
+  unsigned char token[255];
+  std::size_t length = 0;
+  while (length < sizeof token && has_char(file) && !is_blank(file.buffer[file.pos])) {
+    token[length++] = file.buffer[file.pos++];
+  }
+  std::optional<std::int32_t> value = convert_number_token(token, length);
+  if (!value) {
+    text::fail(106);
+    return 0;
+  }
+  return *value;
+}
+
+void READ_STRING(TextFile& file, ShortString& text, std::int32_t max_length) {
+  text.set_length(0);
+  if (INOUTRES != 0 || !readable(file)) return;
+  std::int32_t limit = max_length < ShortString::kMaxLength ? max_length : ShortString::kMaxLength;
+  std::int32_t length = 0;
+  // Copies runs of the buffer up to the next CR or LF.
+  while (length < limit && has_char(file)) {
+    std::size_t start = file.pos;
+    std::size_t stop = file.pos + static_cast<std::size_t>(limit - length);
+    if (stop > file.end) stop = file.end;
+    while (file.pos < stop && !is_line_end(file.buffer[file.pos])) ++file.pos;
+    for (std::size_t at = start; at < file.pos; ++at) text.data()[length++] = file.buffer[at];
+    if (file.pos < file.end) break;  // stopped at a line end or at the limit
+  }
+  text.set_length(length);
+}
+
+void READLN_END(TextFile& file) {
+  if (INOUTRES != 0 || !readable(file)) return;
+  while (has_char(file)) {
+    unsigned char c = file.buffer[file.pos++];
+    if (c == '\n') return;
+    if (c == '\r') {
+      if (has_char(file) && file.buffer[file.pos] == '\n') ++file.pos;
+      return;
+    }
+  }
+}
+
+}  // namespace task
