@@ -6,7 +6,8 @@ const Call* innermost_call = nullptr;
 
 int chain_length(const Call* from) {
   int length = 0;
-  for (const Call* call = from; call != nullptr; call = call->caller) ++length;
+  for (const Call* call = from; call != nullptr; call = call->caller)
+    ++length;
   return length;
 }
 

@@ -42,15 +42,19 @@ class Long {
   return Long(a.value() / b.value());
 }
 
-constexpr bool operator==(Long a, Long b) { return a.value() == b.value(); }
-constexpr std::strong_ordering operator<=>(Long a, Long b) { return a.value() <=> b.value(); }
+constexpr bool operator==(Long a, Long b) {
+  return a.value() == b.value();
+}
+constexpr std::strong_ordering operator<=>(Long a, Long b) {
+  return a.value() <=> b.value();
+}
 
 // 16-bit signed integer. Every value stored into one, or passed as one, is
 // range-checked against -32768..32767 (run-time error 201).
 class Integer {
  public:
   constexpr Integer() = default;
-  [[gnu::always_inline]] Integer(Long value) : value_(checked(value)) {}  // NOLINT
+  [[gnu::always_inline]] Integer(Long value) : value_(checked(value)) {}          // NOLINT
   [[gnu::always_inline]] Integer(std::int32_t value) : value_(checked(value)) {}  // NOLINT
   Integer(const Integer&) = default;
   Integer& operator=(const Integer&) = default;

@@ -6,7 +6,9 @@
 
 namespace task {
 
-void range_error() { run_error(201, __builtin_return_address(0)); }
+void range_error() {
+  run_error(201, __builtin_return_address(0));
+}
 
 void io_error() {
   std::uint16_t code = INOUTRES;
@@ -14,10 +16,16 @@ void io_error() {
   run_error(code, __builtin_return_address(0));
 }
 
-void INT_OVERFLOW() { run_error(215, __builtin_return_address(0)); }
+void INT_OVERFLOW() {
+  run_error(215, __builtin_return_address(0));
+}
 
-void division_error() { run_error(200, __builtin_return_address(0)); }
+void division_error() {
+  run_error(200, __builtin_return_address(0));
+}
 
-void memory_error() { run_error(216, __builtin_return_address(0)); }
+void memory_error() {
+  run_error(216, __builtin_return_address(0));
+}
 
 }  // namespace task

@@ -22,6 +22,8 @@ void on_fault(std::uint16_t number, const void* pc) {
 
 }  // namespace
 
-void install_fault_net() { os::install_fault_handlers(on_fault); }
+void install_fault_net() {
+  os::install_fault_handlers(on_fault);
+}
 
 }  // namespace task

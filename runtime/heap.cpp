@@ -44,7 +44,8 @@ std::uint32_t RecordHeap::get(std::int32_t size) {
   if (size < 0) HANDLEERROR(204);
   std::size_t block = round_up(static_cast<std::size_t>(size) + kHeader, kAlign);
   if (std::uint32_t reused = take_free(block); reused != 0) return reused;
-  while (region_end_ - free_end_ < block) grow(block);
+  while (region_end_ - free_end_ < block)
+    grow(block);
   std::uint32_t place = free_end_;
   free_end_ += static_cast<std::uint32_t>(block);
   word(place) = static_cast<std::uint32_t>(block);
@@ -94,7 +95,9 @@ std::uint32_t RecordHeap::take_free(std::size_t size) {
 
 void RecordHeap::grow(std::size_t block) {
   std::size_t rounded = round_up(block, kChunk);
-  std::size_t ask = rounded <= kGrowStep1 ? kGrowStep1 : rounded <= kGrowStep2 ? kGrowStep2 : rounded;
+  std::size_t ask = rounded <= kGrowStep1   ? kGrowStep1
+                    : rounded <= kGrowStep2 ? kGrowStep2
+                                            : rounded;
   void* memory = nullptr;
   if (capacity() + ask < kHandleSpace) memory = request_(ask);
   if (memory == nullptr) {
@@ -111,7 +114,8 @@ void RecordHeap::add_region(unsigned char* memory, std::size_t size) {
     if (region_end_ - free_end_ >= kAlign) free_block(free_end_, region_end_ - free_end_);
     free_end_ = static_cast<std::uint32_t>(capacity());
   }
-  for (std::size_t offset = 0; offset < size; offset += kChunk) chunks_.push_back(memory + offset);
+  for (std::size_t offset = 0; offset < size; offset += kChunk)
+    chunks_.push_back(memory + offset);
   region_end_ = static_cast<std::uint32_t>(capacity());
   region_host_end_ = memory + size;
 }

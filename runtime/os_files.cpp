@@ -28,7 +28,9 @@ bool directory_exists(const char* name) {
   return ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-Result failure(int error, const char* name) { return {kNoHandle, map_error(error, name)}; }
+Result failure(int error, const char* name) {
+  return {kNoHandle, map_error(error, name)};
+}
 
 Result open_with(const char* name, int flags) {
   for (;;) {
@@ -80,7 +82,9 @@ Result open_read(const char* name) {
   return opened;
 }
 
-Result open_write(const char* name) { return open_with(name, O_WRONLY | O_CREAT | O_TRUNC); }
+Result open_write(const char* name) {
+  return open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+}
 
 Result read(int handle, unsigned char* buffer, std::size_t size) {
   for (;;) {

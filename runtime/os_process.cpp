@@ -111,7 +111,9 @@ void stack_entry() {
 
 }  // namespace
 
-[[noreturn]] void exit_process(int status) { ::_exit(status); }
+[[noreturn]] void exit_process(int status) {
+  ::_exit(status);
+}
 
 void prepare_standard_handles() {
   for (int handle = 0; handle <= 2; ++handle) {
@@ -177,7 +179,9 @@ void block_interrupts() {
   ::sigprocmask(SIG_BLOCK, &keys, nullptr);
 }
 
-std::uintptr_t image_base() { return reinterpret_cast<std::uintptr_t>(__ehdr_start); }
+std::uintptr_t image_base() {
+  return reinterpret_cast<std::uintptr_t>(__ehdr_start);
+}
 
 bool image_contains(const void* pc) {
   auto address = reinterpret_cast<std::uintptr_t>(pc);

@@ -19,7 +19,8 @@ constexpr int kOtherCalls = 257;
 class Line {
  public:
   void text(const char* s) {
-    while (*s != '\0') put(*s++);
+    while (*s != '\0')
+      put(*s++);
   }
   void decimal(std::uint32_t value) {
     char digits[10];
@@ -28,11 +29,13 @@ class Line {
       digits[count++] = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    while (count > 0) put(digits[--count]);
+    while (count > 0)
+      put(digits[--count]);
   }
   void hex8(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4) put(kDigits[(value >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4)
+      put(kDigits[(value >> shift) & 0xF]);
   }
   void send() {
     put('\r');

@@ -22,7 +22,9 @@ StopSeam stop_seam = nullptr;
 
 }  // namespace
 
-void set_stop_seam(StopSeam seam) { stop_seam = seam; }
+void set_stop_seam(StopSeam seam) {
+  stop_seam = seam;
+}
 
 void run_error(std::uint16_t number, const void* address) {
   if (stop_seam != nullptr) stop_seam(number, chain_length(innermost_call));
@@ -35,7 +37,9 @@ void run_error(std::uint16_t number, const void* address) {
   DO_EXIT();
 }
 
-void HANDLEERROR(std::uint16_t number) { run_error(number, __builtin_return_address(0)); }
+void HANDLEERROR(std::uint16_t number) {
+  run_error(number, __builtin_return_address(0));
+}
 
 void DO_EXIT() {
   // No exit procedures and no unit finalization exist.

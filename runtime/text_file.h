@@ -22,9 +22,9 @@ struct TextFile {
   char name[256];  // NUL-terminated, at most 255 characters
   FileMode mode;
   int handle;
-  bool is_device;     // written out at the end of every write statement
-  std::size_t pos;    // next character of the buffer
-  std::size_t end;    // reading: valid characters; writing: unused
+  bool is_device;   // written out at the end of every write statement
+  std::size_t pos;  // next character of the buffer
+  std::size_t end;  // reading: valid characters; writing: unused
   unsigned char buffer[kBufferSize];
 };
 

@@ -37,8 +37,7 @@ void open_as(TextFile& file, FileMode mode) {
   if (INOUTRES != 0) return;
   file.pos = 0;
   file.end = 0;
-  os::Result opened =
-      open_file(file, mode == FileMode::reading ? os::open_read : os::open_write);
+  os::Result opened = open_file(file, mode == FileMode::reading ? os::open_read : os::open_write);
   if (opened.code != 0) {
     text::fail(opened.code);
     return;
@@ -50,7 +49,9 @@ void open_as(TextFile& file, FileMode mode) {
 
 }  // namespace
 
-void text::fail(std::uint16_t code) { INOUTRES = code; }
+void text::fail(std::uint16_t code) {
+  INOUTRES = code;
+}
 
 void open_standard_files() {
   open_standard(INPUT, 0, FileMode::reading);
@@ -75,9 +76,13 @@ void ASSIGN(TextFile& file, std::string_view name) {
   file.handle = os::kNoHandle;
 }
 
-void RESET(TextFile& file) { open_as(file, FileMode::reading); }
+void RESET(TextFile& file) {
+  open_as(file, FileMode::reading);
+}
 
-void REWRITE(TextFile& file) { open_as(file, FileMode::writing); }
+void REWRITE(TextFile& file) {
+  open_as(file, FileMode::writing);
+}
 
 void CLOSE(TextFile& file) {
   if (INOUTRES != 0) return;

@@ -7,8 +7,12 @@ namespace task {
 
 namespace {
 
-bool is_blank(unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-bool is_line_end(unsigned char c) { return c == '\n' || c == '\r'; }
+bool is_blank(unsigned char c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+bool is_line_end(unsigned char c) {
+  return c == '\n' || c == '\r';
+}
 
 // True when the file is open for reading; otherwise leaves 104 (open for
 // writing) or 103 (closed).
@@ -19,7 +23,9 @@ bool readable(const TextFile& file) {
 }
 
 // True when a character is waiting, refilling the buffer as needed.
-bool has_char(TextFile& file) { return file.pos < file.end || text::refill(file); }
+bool has_char(TextFile& file) {
+  return file.pos < file.end || text::refill(file);
+}
 
 }  // namespace
 
@@ -73,8 +79,10 @@ void READ_STRING(TextFile& file, ShortString& text, std::int32_t max_length) {
     std::size_t start = file.pos;
     std::size_t stop = file.pos + static_cast<std::size_t>(limit - length);
     if (stop > file.end) stop = file.end;
-    while (file.pos < stop && !is_line_end(file.buffer[file.pos])) ++file.pos;
-    for (std::size_t at = start; at < file.pos; ++at) text.data()[length++] = file.buffer[at];
+    while (file.pos < stop && !is_line_end(file.buffer[file.pos]))
+      ++file.pos;
+    for (std::size_t at = start; at < file.pos; ++at)
+      text.data()[length++] = file.buffer[at];
     if (file.pos < file.end) break;  // stopped at a line end or at the limit
   }
   text.set_length(length);

@@ -38,7 +38,8 @@ void text::append(TextFile& file, const unsigned char* bytes, std::size_t count)
 
 void text::append_spaces(TextFile& file, std::size_t count) {
   static constexpr unsigned char kSpace = ' ';
-  for (std::size_t i = 0; i < count; ++i) append(file, &kSpace, 1);
+  for (std::size_t i = 0; i < count; ++i)
+    append(file, &kSpace, 1);
 }
 
 void WRITE_SINT(std::int32_t width, TextFile& file, Long value) {

@@ -1,0 +1,107 @@
+// partcount end to end: "t2.in" in, "t2.out" out.
+#include <csignal>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner.h"
+
+namespace {
+
+using e2e::Env;
+using e2e::kAbsent;
+using e2e::kAnyOutput;
+using e2e::kNoInput;
+using e2e::kUntouched;
+using e2e::Row;
+
+const std::vector<Row> kRows = {
+    // Counts.
+    {"n7_k3", "7 3\r\n", "4\r\n"},
+    {"n5_k2", "5 2\r\n", "2\r\n"},
+    {"n6_k3", "6 3\r\n", "3\r\n"},
+    {"n8_k4", "8 4\r\n", "5\r\n"},
+    {"n10_k3", "10 3\r\n", "8\r\n"},
+    {"n20_k5", "20 5\r\n", "84\r\n"},
+    {"n50_k5", "50 5\r\n", "2611\r\n"},
+    {"n100_k2", "100 2\r\n", "50\r\n"},
+    {"n100_k10", "100 10\r\n", "2977866\r\n"},
+    {"n32767_k2", "32767 2\r\n", "16383\r\n"},
+    // N = K and N < K.
+    {"n2_k2", "2 2\r\n", "1\r\n"},
+    {"n4_k4", "4 4\r\n", "1\r\n"},
+    {"n1000_k1000_nests_1000_deep", "1000 1000\r\n", "1\r\n"},
+    {"n32767_k32767", "32767 32767\r\n", "1\r\n"},
+    {"n4_k5", "4 5\r\n", "0\r\n"},
+    {"n1_k2", "1 2\r\n", "0\r\n"},
+    // K = 1 yields 1 whatever N is; N <= 0 with K >= 2 yields 0.
+    {"n5_k1", "5 1\r\n", "1\r\n"},
+    {"n1_k1", "1 1\r\n", "1\r\n"},
+    {"n0_k1", "0 1\r\n", "1\r\n"},
+    {"n_minus5_k1", "-5 1\r\n", "1\r\n"},
+    {"n0_k2", "0 2\r\n", "0\r\n"},
+    {"n_minus3_k2", "-3 2\r\n", "0\r\n"},
+    {"n_minus32768_k2", "-32768 2\r\n", "0\r\n"},
+    // Negative K with N > K: the first loop has no pass.
+    {"n3_k_minus1", "3 -1\r\n", "0\r\n"},
+    {"n0_k_minus5", "0 -5\r\n", "0\r\n"},
+    // Failures inside F leave "t2.out" created and empty.
+    {"k0_divides_by_zero", "5 0\r\n", "", 200, 2},
+    {"n0_k0", "0 0\r\n", "", 200, 2},
+    {"upper_end_32768", "-32768 -1\r\n", "", 201, 2},
+    {"t_minus_i_below_range", "-32768 -2\r\n", "", 201, 2},
+    {"one_level_down", "-32767 -2\r\n", "", 201, 3},
+    {"k_minus_1_below_range", "-32768 -32768\r\n", "", 201, 2},
+    {"minus1_minus1_at_depth_32768", "-1 -1\r\n", "", 201, 257},
+    // Reading.
+    {"numbers_on_two_lines", "7\r\n3\r\n", "4\r\n"},
+    {"rest_of_line_and_later_lines_skipped", "7 3 9\r\n5 5\r\n", "4\r\n"},
+    {"lf_line_ends", "\t 7\n\n  3\n", "4\r\n"},
+    {"hex_and_octal_tokens", "$7 &3", "4\r\n"},
+    {"first_number_out_of_range", "40000 x\r\n", kAbsent, 201, 1},
+    {"second_number_out_of_range", "7 40000\r\n", kAbsent, 201, 1},
+    {"second_token_not_a_number", "7 x\r\n", kAbsent, 106, 1},
+    {"empty_file", "", kAbsent, 106, 1},
+    {"one_number_and_line_end", "5\r\n", "", 200, 2},
+    {"one_number_no_line_end", "5", kAbsent, 106, 1},
+    // The files and the surroundings.
+    {"missing_input_leaves_output",
+     kNoInput,
+     kUntouched,
+     2,
+     1,
+     {.existing_output = "old answer\r\n"}},
+    {"output_is_a_directory", "7 3\r\n", kUntouched, 5, 1, {.output = e2e::OutputKind::directory}},
+    {"output_on_a_full_device",
+     "7 3\r\n",
+     kAnyOutput,
+     101,
+     1,
+     {.output = e2e::OutputKind::symlink_to_dev_full}},
+    {"file_size_limit_zero", "7 3\r\n", "", 101, 1, {.file_size_zero = true}},
+    {"report_into_a_disk_file", "-1 -1\r\n", "", 201, 257, {.stdout_kind = e2e::Stdout::file}},
+    {"stdout_closed", "5 0\r\n", "", 200, 0, {.stdout_kind = e2e::Stdout::closed}},
+    {"stdout_closed_normal_run", "7 3\r\n", "4\r\n", 0, 0, {.stdout_kind = e2e::Stdout::closed}},
+    {"stdout_a_terminal_caps_at_9_calls",
+     "-1 -1\r\n",
+     "",
+     201,
+     9,
+     {.stdout_kind = e2e::Stdout::pty}},
+    {"interrupt_while_opening_a_fifo",
+     "7 3\r\n",
+     kAbsent,
+     217,
+     1,
+     {.input = e2e::InputKind::fifo_blocked, .signal = SIGINT}},
+    {"input_from_a_fifo_in_chunks",
+     "  7\r\n 3\r\n",
+     "4\r\n",
+     0,
+     0,
+     {.input = e2e::InputKind::fifo_chunks}},
+};
+
+E2E_SUITE(Partcount, e2e::Program::partcount, kRows);
+
+}  // namespace

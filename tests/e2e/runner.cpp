@@ -1,0 +1,347 @@
+#include "runner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* program_path(Program program) {
+  switch (program) {
+    case Program::partcount:
+      return PARTCOUNT_PATH;
+    case Program::spreadcut:
+#ifdef SPREADCUT_PATH
+      return SPREADCUT_PATH;
+#else
+      return "";
+#endif
+    case Program::treeorder:
+#ifdef TREEORDER_PATH
+      return TREEORDER_PATH;
+#else
+      return "";
+#endif
+  }
+  return "";
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "task-e2e-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    fs::create_directory(path_ / "run");
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  fs::path run() const { return path_ / "run"; }
+  fs::path aside(const char* name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
+// them so that each arrives as a read of its own.
+pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes) {
+  pid_t writer = ::fork();
+  if (writer != 0) return writer;
+  int handle = ::open(fifo.c_str(), O_WRONLY);
+  if (handle < 0) ::_exit(1);
+  std::size_t at = 0;
+  for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
+    std::size_t count = std::min(size, bytes.size() - at);
+    if (::write(handle, bytes.data() + at, count) < 0) break;
+    at += count;
+    ::usleep(300);
+  }
+  ::close(handle);
+  ::_exit(0);
+}
+
+// True once the program has been exec'd and sleeps in an open request.
+bool blocked_in_open(pid_t pid, const char* path) {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  if (error || exe != fs::path(path)) return false;
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t paren = stat.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
+    return false;
+  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  syscall >> number;
+  return number == SYS_openat || number == SYS_open;
+}
+
+void set_limit(int resource, rlim_t soft, rlim_t hard) {
+  struct rlimit limit {
+    soft, hard
+  };
+  ::setrlimit(resource, &limit);
+}
+
+[[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
+                             const fs::path& report, int pipe_end, int pty_slave) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  switch (env.stdout_kind) {
+    case Stdout::pipe:
+      ::dup2(pipe_end, 1);
+      break;
+    case Stdout::file: {
+      int handle = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(handle, 1);
+      break;
+    }
+    case Stdout::closed:
+      ::close(1);
+      break;
+    case Stdout::pty: {
+      struct termios raw;
+      ::tcgetattr(pty_slave, &raw);
+      ::cfmakeraw(&raw);
+      ::tcsetattr(pty_slave, TCSANOW, &raw);
+      ::dup2(pty_slave, 1);
+      break;
+    }
+  }
+  int null = ::open("/dev/null", O_RDONLY);
+  ::dup2(null, 0);
+  for (int handle = 3; handle < 1024; ++handle) {
+    if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
+  }
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGQUIT, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
+  if (env.file_size_zero) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    set_limit(RLIMIT_FSIZE, 0, 0);
+  }
+  if (env.stack_kib > 0) {
+    set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
+  }
+  // Handles 0, 1 and 2 are open (or 1 closed on purpose): the next open fails.
+  if (env.open_files == OpenFiles::exhausted_with_room) set_limit(RLIMIT_NOFILE, 3, 64);
+  if (env.open_files == OpenFiles::exhausted) set_limit(RLIMIT_NOFILE, 3, 3);
+  ::execl(path, path, static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+std::string drain(int handle) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = ::read(handle, chunk, sizeof chunk);
+    if (got <= 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+const char* input_name(Program program) {
+  switch (program) {
+    case Program::partcount:
+      return "t2.in";
+    case Program::spreadcut:
+      return "epidemic.in";
+    case Program::treeorder:
+      return "nlr.in";
+  }
+  return "";
+}
+
+const char* output_name(Program program) {
+  switch (program) {
+    case Program::partcount:
+      return "t2.out";
+    case Program::spreadcut:
+      return "epidemic.out";
+    case Program::treeorder:
+      return "nlr.out";
+  }
+  return "";
+}
+
+Outcome run(Program program, const Row& row) {
+  const Env& env = row.env;
+  TempDir dir;
+  const fs::path input = dir.run() / input_name(program);
+  const fs::path output = dir.run() / output_name(program);
+  const fs::path report = dir.aside("stdout");
+
+  if (row.input != kNoInput) {
+    switch (env.input) {
+      case InputKind::file:
+        write_file(input, row.input);
+        break;
+      case InputKind::directory:
+        fs::create_directory(input);
+        break;
+      case InputKind::fifo_chunks:
+      case InputKind::fifo_blocked:
+        ::mkfifo(input.c_str(), 0644);
+        break;
+    }
+  }
+  switch (env.output) {
+    case OutputKind::regular:
+      if (env.existing_output) write_file(output, *env.existing_output);
+      break;
+    case OutputKind::directory:
+      fs::create_directory(output);
+      break;
+    case OutputKind::symlink_to_dev_full:
+      fs::create_symlink("/dev/full", output);
+      break;
+  }
+
+  int pty_master = -1;
+  int pty_slave = -1;
+  if (env.stdout_kind == Stdout::pty) {
+    pty_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(pty_master);
+    ::unlockpt(pty_master);
+    pty_slave = ::open(::ptsname(pty_master), O_RDWR | O_NOCTTY);
+  }
+
+  int pipe_ends[2] = {-1, -1};
+  if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
+
+  const char* path = program_path(program);
+  pid_t child = ::fork();
+  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
+  if (pty_slave >= 0) ::close(pty_slave);
+  if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
+
+  pid_t writer = -1;
+  if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
+
+  Outcome outcome;
+  using Clock = std::chrono::steady_clock;
+  if (env.signal != 0) {
+    auto give_up = Clock::now() + std::chrono::seconds(20);
+    while (!blocked_in_open(child, path) && Clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, env.signal);
+  }
+
+  int wait_status = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(120);
+  while (::waitpid(child, &wait_status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &wait_status, 0);
+      outcome.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (writer > 0) {
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+  }
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+
+  // The report is far smaller than a pipe's buffer, so it waits there.
+  if (pipe_ends[0] >= 0) {
+    outcome.report = drain(pipe_ends[0]);
+    ::close(pipe_ends[0]);
+  } else if (pty_master >= 0) {
+    ::fcntl(pty_master, F_SETFL, O_NONBLOCK);
+    outcome.report = drain(pty_master);
+    ::close(pty_master);
+  } else if (env.stdout_kind == Stdout::file) {
+    outcome.report = read_file(report);
+  }
+
+  std::error_code error;
+  fs::file_status status = fs::symlink_status(output, error);
+  outcome.output_is_directory = fs::is_directory(status);
+  if (fs::is_regular_file(status)) outcome.out = read_file(output);
+  return outcome;
+}
+
+void check(Program program, const Row& row) {
+  ASSERT_NE(program_path(program)[0], '\0') << "program not built";
+  Outcome outcome = run(program, row);
+  ASSERT_FALSE(outcome.timed_out) << "the run did not end";
+  EXPECT_EQ(outcome.status, row.status);
+
+  if (row.out == kAbsent) {
+    EXPECT_FALSE(outcome.out.has_value()) << "output file exists";
+  } else if (row.out == kUntouched) {
+    if (row.env.output == OutputKind::directory) {
+      EXPECT_TRUE(outcome.output_is_directory);
+    } else if (row.env.existing_output) {
+      EXPECT_EQ(outcome.out, row.env.existing_output);
+    } else {
+      EXPECT_FALSE(outcome.out.has_value()) << "output file exists";
+    }
+  } else if (row.out != kAnyOutput) {
+    EXPECT_EQ(outcome.out, row.out);
+  }
+
+  if (row.env.stdout_kind == Stdout::closed) return;
+  if (row.status == 0) {
+    EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
+    return;
+  }
+  // Runtime error N at 0xADDR / the address again / a line per call / empty.
+  static const std::regex kHead(
+      "Runtime error ([0-9]+) at 0x([0-9A-F]{8})\r\n  0x([0-9A-F]{8})\r\n");
+  static const std::regex kCall("  0x[0-9A-F]{8}\r\n");
+  std::smatch head;
+  const std::string& report = outcome.report;
+  ASSERT_TRUE(std::regex_search(report, head, kHead, std::regex_constants::match_continuous))
+      << "report: " << report;
+  EXPECT_EQ(std::stoi(head[1]), row.status);
+  EXPECT_EQ(head[2], head[3]);
+  std::size_t at = static_cast<std::size_t>(head.length(0));
+  int calls = 0;
+  std::smatch line;
+  while (std::regex_search(report.cbegin() + static_cast<long>(at), report.cend(), line, kCall,
+                           std::regex_constants::match_continuous)) {
+    ++calls;
+    at += static_cast<std::size_t>(line.length(0));
+  }
+  EXPECT_EQ(calls, row.calls) << "call lines";
+  EXPECT_EQ(report.substr(at), "\r\n") << "the report ends with one empty line";
+}
+
+}  // namespace e2e

@@ -1,0 +1,80 @@
+// End-to-end cases as data. A row names the program, the input task file's
+// bytes, the surroundings of the run and the expected outcome; the runner
+// lays the files out in a fresh directory, runs the program there and
+// compares every part of the outcome.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace e2e {
+
+enum class Program { partcount, spreadcut, treeorder };
+
+// Sentinels for the string fields of a row.
+inline const std::string kNoInput = "\x01<no input file>";
+inline const std::string kAbsent = "\x01<output file absent>";
+inline const std::string kUntouched = "\x01<output file untouched>";
+inline const std::string kAnyOutput = "\x01<output file not checked>";
+
+enum class InputKind {
+  file,
+  directory,
+  fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
+  fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
+};
+enum class OutputKind { regular, directory, symlink_to_dev_full };
+enum class Stdout { pipe, file, closed, pty };
+enum class OpenFiles { unlimited, exhausted_with_room, exhausted };
+
+struct Env {
+  InputKind input = InputKind::file;
+  OutputKind output = OutputKind::regular;
+  std::optional<std::string> existing_output;  // bytes of an output file that is there before
+  Stdout stdout_kind = Stdout::pipe;
+  bool file_size_zero = false;  // RLIMIT_FSIZE 0 with SIGXFSZ ignored
+  OpenFiles open_files = OpenFiles::unlimited;
+  int signal = 0;     // sent once the program blocks opening a fifo_blocked input
+  int stack_kib = 0;  // RLIMIT_STACK in KiB, 0 for the default
+};
+
+struct Row {
+  std::string name;
+  std::string input;  // the input task file's bytes, or kNoInput
+  std::string out;    // the output task file's bytes afterwards, or a sentinel
+  int status = 0;
+  int calls = 0;  // call lines of the report when status is not 0
+  Env env = {};
+};
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal when killed
+  std::string report;
+  std::optional<std::string> out;  // nullopt when the output file is absent
+  bool output_is_directory = false;
+  bool timed_out = false;
+};
+
+const char* input_name(Program program);
+const char* output_name(Program program);
+
+Outcome run(Program program, const Row& row);
+// Runs the row and checks every part of its outcome with GoogleTest.
+void check(Program program, const Row& row);
+
+inline void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+
+}  // namespace e2e
+
+// Declares the end-to-end suite of one program over its table of rows.
+#define E2E_SUITE(Suite, program, rows)                         \
+  class Suite : public ::testing::TestWithParam<::e2e::Row> {}; \
+  TEST_P(Suite, Run) {                                          \
+    ::e2e::check(program, GetParam());                          \
+  }                                                             \
+  INSTANTIATE_TEST_SUITE_P(                                     \
+      Rows, Suite, ::testing::ValuesIn(rows),                   \
+      [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })

@@ -1,0 +1,145 @@
+#include "heap.h"
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "record.h"
+#include "stop_catcher.h"
+
+namespace {
+
+using task::RecordHeap;
+using testing_support::stop_of;
+
+// The operating system as the heap sees it: every request is recorded, and
+// the first `refusals` of them are refused.
+struct FakeSystem {
+  static inline std::vector<std::size_t> requests;
+  static inline int refusals = 0;
+  static inline std::vector<std::vector<unsigned char>> given;
+
+  static void* request(std::size_t size) {
+    requests.push_back(size);
+    if (refusals > 0) {
+      --refusals;
+      return nullptr;
+    }
+    given.emplace_back(size);
+    return given.back().data();
+  }
+  static void reset() {
+    requests.clear();
+    refusals = 0;
+    given.clear();
+    given.reserve(64);
+  }
+};
+
+class HeapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FakeSystem::reset(); }
+  alignas(16) unsigned char initial_[RecordHeap::kChunk] = {};
+  RecordHeap heap_{initial_, sizeof initial_, FakeSystem::request};
+};
+
+TEST_F(HeapTest, BlocksAreSizePlusFourRoundedTo16) {
+  std::uint32_t a = heap_.get(8);
+  std::uint32_t b = heap_.get(12);
+  std::uint32_t c = heap_.get(13);
+  std::uint32_t d = heap_.get(0);
+  EXPECT_NE(a, 0u);
+  EXPECT_EQ(b - a, 16u);
+  EXPECT_EQ(c - b, 16u);
+  EXPECT_EQ(d - c, 32u);
+}
+
+TEST_F(HeapTest, ReleasedBlockComesBackWithItsOldContents) {
+  std::uint32_t a = heap_.get(12);
+  std::memcpy(static_cast<char*>(heap_.address(a)) + 4, "contents", 8);
+  std::uint32_t b = heap_.get(12);
+  heap_.release(a);
+  std::uint32_t again = heap_.get(8);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(std::memcmp(static_cast<char*>(heap_.address(again)) + 4, "contents", 8), 0);
+  EXPECT_EQ(heap_.get(12), b + 16) << "with no released block left, the free end serves";
+}
+
+TEST_F(HeapTest, NilAndNegativeSizesAreRunTimeError204) {
+  auto released = stop_of([&] { heap_.release(0); });
+  ASSERT_TRUE(released);
+  EXPECT_EQ(released->number, 204);
+  auto negative = stop_of([&] { heap_.get(-1); });
+  ASSERT_TRUE(negative);
+  EXPECT_EQ(negative->number, 204);
+  EXPECT_EQ(heap_.address(0), nullptr);
+}
+
+TEST_F(HeapTest, GrowthStepsFollowTheRoundedBlockSize) {
+  struct GrowCase {
+    std::int32_t size;
+    std::vector<std::size_t> requests;  // what the heap asks the system for
+    int refusals;
+  };
+  const std::vector<GrowCase> cases = {
+      {70000, {262144}, 0},             // 70,016 rounds to 131,072: the first step
+      {300000, {1048576}, 0},           // 327,680: the second step
+      {1048572, {1048576}, 0},          // exactly 1,048,576
+      {2000000, {2031616}, 0},          // above: the rounded size itself
+      {70000, {262144, 131072}, 1},     // refused: exactly the rounded size
+      {2000000, {2031616, 2031616}, 1}  // refused: the same size once more
+  };
+  for (const GrowCase& c : cases) {
+    FakeSystem::reset();
+    FakeSystem::refusals = c.refusals;
+    alignas(16) static unsigned char small[RecordHeap::kChunk];
+    RecordHeap heap(small, sizeof small, FakeSystem::request);
+    std::uint32_t handle = heap.get(c.size);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(FakeSystem::requests, c.requests) << "size " << c.size;
+  }
+}
+
+TEST_F(HeapTest, BothRefusalsAreRunTimeError203) {
+  FakeSystem::refusals = 2;
+  auto stopped = stop_of([&] { heap_.get(RecordHeap::kChunk); });
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->number, 203);
+  EXPECT_EQ(FakeSystem::requests, (std::vector<std::size_t>{262144, 131072}));
+}
+
+TEST_F(HeapTest, FillingTheHeapGrowsItAndTheRestIsReused) {
+  // 4,095 blocks of 16 fill all but 16 bytes of the 64 KiB heap.
+  for (int i = 0; i < 4095; ++i)
+    heap_.get(12);
+  EXPECT_TRUE(FakeSystem::requests.empty());
+  std::uint32_t big = heap_.get(100);  // does not fit the last 16 bytes
+  EXPECT_EQ(FakeSystem::requests, (std::vector<std::size_t>{262144}));
+  EXPECT_GE(big, RecordHeap::kChunk);
+  std::uint32_t rest = heap_.get(12);  // the rest of the first region
+  EXPECT_LT(rest, RecordHeap::kChunk);
+  EXPECT_EQ(heap_.capacity(), RecordHeap::kChunk + 262144);
+}
+
+TEST(ProcessHeap, HoldsItsRecordsInTheInitialTwoMegabytes) {
+  std::size_t before = task::process_heap().capacity();
+  EXPECT_EQ(before, 2097152u);
+  struct Record {
+    task::Integer a;
+    task::Ptr<Record> next;
+  };
+  static_assert(sizeof(Record) == 8);
+  task::Ptr<Record> p;
+  task::ASMGETMEM(p, sizeof(Record));
+  p->a = 7;
+  EXPECT_EQ(p->a, 7);
+  task::ASMFREEMEM(p);
+  EXPECT_TRUE(p == task::NIL);
+  task::ASMFREEMEM(p);  // nil: nothing
+  auto stopped = stop_of([&] { p->a = 1; });
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->number, 216);
+}
+
+}  // namespace
