@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +159,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   if (env.open_files == OpenFiles::exhausted) set_limit(RLIMIT_NOFILE, 3, 3);
   ::execl(path, path, static_cast<char*>(nullptr));
   ::_exit(127);
+}
+
+bool is_hex8(const std::string& text) {
+  return text.size() == 8 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
 std::string drain(int handle) {
@@ -323,25 +327,26 @@ void check(Program program, const Row& row) {
     return;
   }
   // Runtime error N at 0xADDR / the address again / a line per call / empty.
-  static const std::regex kHead(
-      "Runtime error ([0-9]+) at 0x([0-9A-F]{8})\r\n  0x([0-9A-F]{8})\r\n");
-  static const std::regex kCall("  0x[0-9A-F]{8}\r\n");
-  std::smatch head;
   const std::string& report = outcome.report;
-  ASSERT_TRUE(std::regex_search(report, head, kHead, std::regex_constants::match_continuous))
-      << "report: " << report;
-  EXPECT_EQ(std::stoi(head[1]), row.status);
-  EXPECT_EQ(head[2], head[3]);
-  std::size_t at = static_cast<std::size_t>(head.length(0));
-  int calls = 0;
-  std::smatch line;
-  while (std::regex_search(report.cbegin() + static_cast<long>(at), report.cend(), line, kCall,
-                           std::regex_constants::match_continuous)) {
-    ++calls;
-    at += static_cast<std::size_t>(line.length(0));
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(report.substr(at, end - at));
   }
-  EXPECT_EQ(calls, row.calls) << "call lines";
-  EXPECT_EQ(report.substr(at), "\r\n") << "the report ends with one empty line";
+  ASSERT_EQ(at, report.size()) << "every line ends with CR LF: " << report;
+  ASSERT_GE(lines.size(), 3u) << "report: " << report;
+  const std::string head = "Runtime error " + std::to_string(row.status) + " at 0x";
+  ASSERT_EQ(lines[0].substr(0, head.size()), head) << "report: " << report;
+  const std::string address = lines[0].substr(head.size());
+  EXPECT_TRUE(is_hex8(address)) << lines[0];
+  EXPECT_EQ(lines[1], "  0x" + address);
+  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i].size() == 12 && lines[i].substr(0, 4) == "  0x" &&
+                is_hex8(lines[i].substr(4)))
+        << "call line " << lines[i];
+  }
+  EXPECT_EQ(static_cast<int>(lines.size()) - 3, row.calls) << "call lines";
+  EXPECT_EQ(lines.back(), "") << "the report ends with one empty line";
 }
 
 }  // namespace e2e
