@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include "report_shape.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -159,10 +161,6 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   if (env.open_files == OpenFiles::exhausted) set_limit(RLIMIT_NOFILE, 3, 3);
   ::execl(path, path, static_cast<char*>(nullptr));
   ::_exit(127);
-}
-
-bool is_hex8(const std::string& text) {
-  return text.size() == 8 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
 }
 
 std::string drain(int handle) {
@@ -326,27 +324,10 @@ void check(Program program, const Row& row) {
     EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
     return;
   }
-  // Runtime error N at 0xADDR / the address again / a line per call / empty.
-  const std::string& report = outcome.report;
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (std::size_t end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    lines.push_back(report.substr(at, end - at));
-  }
-  ASSERT_EQ(at, report.size()) << "every line ends with CR LF: " << report;
-  ASSERT_GE(lines.size(), 3u) << "report: " << report;
-  const std::string head = "Runtime error " + std::to_string(row.status) + " at 0x";
-  ASSERT_EQ(lines[0].substr(0, head.size()), head) << "report: " << report;
-  const std::string address = lines[0].substr(head.size());
-  EXPECT_TRUE(is_hex8(address)) << lines[0];
-  EXPECT_EQ(lines[1], "  0x" + address);
-  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
-    EXPECT_TRUE(lines[i].size() == 12 && lines[i].substr(0, 4) == "  0x" &&
-                is_hex8(lines[i].substr(4)))
-        << "call line " << lines[i];
-  }
-  EXPECT_EQ(static_cast<int>(lines.size()) - 3, row.calls) << "call lines";
-  EXPECT_EQ(lines.back(), "") << "the report ends with one empty line";
+  const ReportShape shape = parse_report(outcome.report);
+  ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
+  EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+  EXPECT_EQ(shape.calls, row.calls) << "call lines";
 }
 
 }  // namespace e2e

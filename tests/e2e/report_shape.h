@@ -1,0 +1,71 @@
+// The layout of a run-time error report, shared by the end-to-end runner
+// and the fuzzing outcome check: "Runtime error N at 0xADDR", "  0xADDR"
+// again, one "  0xLOCATION" line per call, then an empty line. Every line
+// ends in CR LF; every address is 8 uppercase hexadecimal digits; N is
+// decimal without leading zeros.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ReportShape {
+  bool ok = false;
+  std::string fault;  // what is wrong with the report, when not ok
+  int number = -1;
+  int calls = 0;  // call lines
+};
+
+inline bool is_hex8(const std::string& text) {
+  return text.size() == 8 && text.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
+inline ReportShape parse_report(const std::string& report) {
+  ReportShape shape;
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(report.substr(at, end - at));
+  }
+  if (at != report.size()) {
+    shape.fault = "a line does not end with CR LF";
+    return shape;
+  }
+  if (lines.size() < 3) {
+    shape.fault = "fewer than three lines";
+    return shape;
+  }
+  const std::string head = "Runtime error ";
+  const std::string& first = lines[0];
+  std::size_t digits_end = first.find_first_not_of("0123456789", head.size());
+  if (first.compare(0, head.size(), head) != 0 || digits_end == head.size() ||
+      digits_end == std::string::npos || digits_end - head.size() > 5 ||
+      (first[head.size()] == '0' && digits_end - head.size() > 1) ||
+      first.compare(digits_end, 6, " at 0x") != 0) {
+    shape.fault = "first line: " + first;
+    return shape;
+  }
+  const std::string address = first.substr(digits_end + 6);
+  if (!is_hex8(address) || lines[1] != "  0x" + address) {
+    shape.fault = "address lines: " + first + " / " + lines[1];
+    return shape;
+  }
+  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    if (lines[i].size() != 12 || lines[i].compare(0, 4, "  0x") != 0 ||
+        !is_hex8(lines[i].substr(4))) {
+      shape.fault = "call line: " + lines[i];
+      return shape;
+    }
+  }
+  if (!lines.back().empty()) {
+    shape.fault = "no empty last line";
+    return shape;
+  }
+  shape.ok = true;
+  shape.number = std::stoi(first.substr(head.size(), digits_end - head.size()));
+  shape.calls = static_cast<int>(lines.size()) - 3;
+  return shape;
+}
+
+}  // namespace e2e
