@@ -1,5 +1,4 @@
 // partcount end to end: "t2.in" in, "t2.out" out.
-#include <csignal>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,11 +7,7 @@
 
 namespace {
 
-using e2e::Env;
 using e2e::kAbsent;
-using e2e::kAnyOutput;
-using e2e::kNoInput;
-using e2e::kUntouched;
 using e2e::Row;
 
 const std::vector<Row> kRows = {
@@ -64,42 +59,8 @@ const std::vector<Row> kRows = {
     {"empty_file", "", kAbsent, 106, 1},
     {"one_number_and_line_end", "5\r\n", "", 200, 2},
     {"one_number_no_line_end", "5", kAbsent, 106, 1},
-    // The files and the surroundings.
-    {"missing_input_leaves_output",
-     kNoInput,
-     kUntouched,
-     2,
-     1,
-     {.existing_output = "old answer\r\n"}},
-    {"output_is_a_directory", "7 3\r\n", kUntouched, 5, 1, {.output = e2e::OutputKind::directory}},
-    {"output_on_a_full_device",
-     "7 3\r\n",
-     kAnyOutput,
-     101,
-     1,
-     {.output = e2e::OutputKind::symlink_to_dev_full}},
-    {"file_size_limit_zero", "7 3\r\n", "", 101, 1, {.file_size_zero = true}},
-    {"report_into_a_disk_file", "-1 -1\r\n", "", 201, 257, {.stdout_kind = e2e::Stdout::file}},
-    {"stdout_closed", "5 0\r\n", "", 200, 0, {.stdout_kind = e2e::Stdout::closed}},
-    {"stdout_closed_normal_run", "7 3\r\n", "4\r\n", 0, 0, {.stdout_kind = e2e::Stdout::closed}},
-    {"stdout_a_terminal_caps_at_9_calls",
-     "-1 -1\r\n",
-     "",
-     201,
-     9,
-     {.stdout_kind = e2e::Stdout::pty}},
-    {"interrupt_while_opening_a_fifo",
-     "7 3\r\n",
-     kAbsent,
-     217,
-     1,
-     {.input = e2e::InputKind::fifo_blocked, .signal = SIGINT}},
-    {"input_from_a_fifo_in_chunks",
-     "  7\r\n 3\r\n",
-     "4\r\n",
-     0,
-     0,
-     {.input = e2e::InputKind::fifo_chunks}},
+    // The files and the surroundings of the run: the fault matrix
+    // (fault_matrix.cpp).
 };
 
 E2E_SUITE(Partcount, e2e::Program::partcount, kRows);

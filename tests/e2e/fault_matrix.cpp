@@ -1,0 +1,120 @@
+// The fault matrix: the same surroundings for every program, one table of
+// rows built from a few inputs of each program. Each row puts one fault in
+// the run's way (a missing or odd file, a full device, a limit, a closed or
+// terminal standard output, a FIFO, an interrupt) and gives the outcome.
+#include <csignal>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner.h"
+
+namespace {
+
+using e2e::Env;
+using e2e::InputKind;
+using e2e::kAbsent;
+using e2e::kAnyOutput;
+using e2e::kNoInput;
+using e2e::kUntouched;
+using e2e::OpenFiles;
+using e2e::OutputKind;
+using e2e::Row;
+using e2e::Stdout;
+
+// The inputs of one program that the matrix runs.
+struct Profile {
+  std::string ok_input;  // a run that ends normally...
+  std::string ok_output;
+  std::string deep_input;  // ...and one that stops with more than 9 calls active
+  int deep_status;
+  int deep_calls;  // call lines when standard output is no terminal
+  std::string deep_output;
+  int device_calls;  // calls active at the first write-out to a device
+};
+
+const std::string kOldAnswer = "old answer\r\n";
+
+std::vector<Row> matrix(const Profile& p) {
+  const std::string& ok = p.ok_input;
+  const std::string& deep = p.deep_input;
+  return {
+      // Files that are missing or not what they should be.
+      {"missing_input", kNoInput, kUntouched, 2, 1, {.existing_output = kOldAnswer}},
+      {"input_is_a_directory",
+       ok,
+       kUntouched,
+       5,
+       1,
+       {.input = InputKind::directory, .existing_output = kOldAnswer}},
+      {"output_is_a_directory", ok, kUntouched, 5, 1, {.output = OutputKind::directory}},
+      {"output_on_a_full_device",
+       ok,
+       kAnyOutput,
+       101,
+       p.device_calls,
+       {.output = OutputKind::symlink_to_dev_full}},
+      // Limits of the process.
+      {"file_size_limit_zero", ok, "", 101, 1, {.file_size_zero = true}},
+      {"open_files_exhausted_raise_finds_room",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.open_files = OpenFiles::exhausted_with_room}},
+      {"open_files_exhausted_no_room",
+       ok,
+       kUntouched,
+       4,
+       1,
+       {.existing_output = kOldAnswer, .open_files = OpenFiles::exhausted}},
+      // Standard output: closed, a disk file, a terminal.
+      {"stdout_closed_normal_run", ok, p.ok_output, 0, 0, {.stdout_kind = Stdout::closed}},
+      {"stdout_closed_report_lands_nowhere",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.stdout_kind = Stdout::closed}},
+      {"stdout_a_disk_file",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.stdout_kind = Stdout::file}},
+      {"stdout_a_terminal_caps_at_9_calls",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       9,
+       {.stdout_kind = Stdout::pty}},
+      // The input from a FIFO: in chunks, or never opened by a writer.
+      {"input_from_a_fifo_in_chunks", ok, p.ok_output, 0, 0, {.input = InputKind::fifo_chunks}},
+      {"failing_input_from_a_fifo_in_chunks",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.input = InputKind::fifo_chunks}},
+      {"interrupt_while_opening_a_fifo",
+       ok,
+       kAbsent,
+       217,
+       1,
+       {.input = InputKind::fifo_blocked, .signal = SIGINT}},
+      {"quit_while_opening_a_fifo",
+       ok,
+       kAbsent,
+       217,
+       1,
+       {.input = InputKind::fifo_blocked, .signal = SIGQUIT}},
+  };
+}
+
+// -1 -1 stops 32768 calls deep; the report shows the innermost 257.
+const Profile kPartcount = {
+    "\t 7\r\n\r\n  3\r\n", "4\r\n", "-1 -1\r\n", 201, 257, "", 1,
+};
+E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
+
+}  // namespace
