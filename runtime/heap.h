@@ -41,7 +41,7 @@ class RecordHeap {
 
   void grow(std::size_t block);
   void add_region(unsigned char* memory, std::size_t size);
-  void free_block(std::uint32_t block, std::size_t size);
+  void free_block(std::uint32_t place, std::size_t size);
   std::uint32_t take_free(std::size_t size);
   // The 4 bytes at a place of the handle space, whether or not a record
   // starts there.

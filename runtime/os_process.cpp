@@ -24,6 +24,8 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+// Placed by the linker: the image's first byte and the end of its code.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char __ehdr_start[] __attribute__((weak));
 extern "C" const char etext[] __attribute__((weak));
 
@@ -47,7 +49,9 @@ FaultHandler fault_handler = nullptr;
 const void* fault_pc(void* context) {
   auto* uc = static_cast<ucontext_t*>(context);
 #if defined(__x86_64__)
-  return reinterpret_cast<const void*>(uc->uc_mcontext.gregs[REG_RIP]);
+  // The saved register holds the address as an integer.
+  return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+      uc->uc_mcontext.gregs[REG_RIP]);
 #elif defined(__aarch64__)
   return reinterpret_cast<const void*>(uc->uc_mcontext.pc);
 #else

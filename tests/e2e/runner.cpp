@@ -27,24 +27,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef SPREADCUT_PATH
+#define SPREADCUT_PATH ""
+#endif
+#ifndef TREEORDER_PATH
+#define TREEORDER_PATH ""
+#endif
+
+// In the order of Program; "" for a program not built.
 const char* program_path(Program program) {
-  switch (program) {
-    case Program::partcount:
-      return PARTCOUNT_PATH;
-    case Program::spreadcut:
-#ifdef SPREADCUT_PATH
-      return SPREADCUT_PATH;
-#else
-      return "";
-#endif
-    case Program::treeorder:
-#ifdef TREEORDER_PATH
-      return TREEORDER_PATH;
-#else
-      return "";
-#endif
-  }
-  return "";
+  static const char* const kPaths[] = {PARTCOUNT_PATH, SPREADCUT_PATH, TREEORDER_PATH};
+  return kPaths[static_cast<int>(program)];
 }
 
 std::string read_file(const fs::path& path) {

@@ -69,12 +69,15 @@ inline void PrintTo(const Row& row, std::ostream* os) {
 
 }  // namespace e2e
 
-// Declares the end-to-end suite of one program over its table of rows.
+// Declares the end-to-end suite of one program over its table of rows. The
+// suite's name is a class name and cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define E2E_SUITE(Suite, program, rows)                         \
   class Suite : public ::testing::TestWithParam<::e2e::Row> {}; \
   TEST_P(Suite, Run) {                                          \
-    ::e2e::check(program, GetParam());                          \
+    ::e2e::check((program), GetParam());                        \
   }                                                             \
   INSTANTIATE_TEST_SUITE_P(                                     \
       Rows, Suite, ::testing::ValuesIn(rows),                   \
       [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
+// NOLINTEND(bugprone-macro-parentheses)
