@@ -22,6 +22,7 @@ class RecordHeap {
       : request_(request),
         first_(initial),
         first_size_(static_cast<std::uint32_t>(initial_size)),
+        first_last_(initial_size == 0 ? 0 : static_cast<std::uint32_t>(initial_size) - 1),
         region_end_(static_cast<std::uint32_t>(initial_size)),
         region_host_end_(initial + initial_size) {}
 
@@ -34,7 +35,7 @@ class RecordHeap {
   // outside the heap. Handles in the initial memory, where nearly every
   // record lives, are found without a table look-up.
   [[gnu::always_inline]] void* address(std::uint32_t handle) const {
-    if (handle - 1 < first_size_ - 1) [[likely]]
+    if (handle - 1 < first_last_) [[likely]]
       return first_ + handle;
     if (handle == 0) return nullptr;
     return grown(handle);
@@ -63,6 +64,7 @@ class RecordHeap {
   Request request_;
   unsigned char* first_;  // the initial memory: handles below first_size_
   std::uint32_t first_size_;
+  std::uint32_t first_last_;            // the last handle in it; 0 when there is none
   std::vector<unsigned char*> chunks_;  // host memory of each later 64 KiB of handles
   std::uint32_t free_end_ = 0;          // handle of the next fresh block
   std::uint32_t region_end_;            // end of the region being filled
