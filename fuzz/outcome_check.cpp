@@ -59,7 +59,7 @@ constexpr std::initializer_list<StopRule> kStops = {
     {106, After::untouched}, {201, After::either}, {200, After::empty}, {215, After::empty}};
 #elif defined(OUTCOME_PROGRAM_spreadcut)
 constexpr std::initializer_list<StopRule> kStops = {
-    {106, After::untouched}, {201, After::either}, {203, After::empty}, {216, After::empty}};
+    {106, After::untouched}, {201, After::either}, {203, After::either}, {216, After::empty}};
 #elif defined(OUTCOME_PROGRAM_treeorder)
 constexpr std::initializer_list<StopRule> kStops = {{201, After::empty}, {203, After::empty}};
 #endif

@@ -2,7 +2,9 @@
 // rows built from a few inputs of each program. Each row puts one fault in
 // the run's way (a missing or odd file, a full device, a limit, a closed or
 // terminal standard output, a FIFO, an interrupt) and gives the outcome.
+#include <algorithm>
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ struct Profile {
   std::string ok_output;
   std::string deep_input;  // ...and one that stops with more than 9 calls active
   int deep_status;
-  int deep_calls;  // call lines when standard output is no terminal
+  int deep_calls;  // call lines when standard output is no terminal (9 on one)
   std::string deep_output;
   int device_calls;  // calls active at the first write-out to a device
 };
@@ -82,11 +84,11 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_status,
        p.deep_calls,
        {.stdout_kind = Stdout::file}},
-      {"stdout_a_terminal_caps_at_9_calls",
+      {"stdout_a_terminal",
        deep,
        p.deep_output,
        p.deep_status,
-       9,
+       std::min(p.deep_calls, 9),
        {.stdout_kind = Stdout::pty}},
       // The input from a FIFO: in chunks, or never opened by a writer.
       {"input_from_a_fifo_in_chunks", ok, p.ok_output, 0, 0, {.input = InputKind::fifo_chunks}},
@@ -116,5 +118,49 @@ const Profile kPartcount = {
     "\t 7\r\n\r\n  3\r\n", "4\r\n", "-1 -1\r\n", 201, 257, "", 1,
 };
 E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
+
+#ifdef SPREADCUT_PATH
+// Ten levels of two front nodes: a_k with the two children a_k+1 and b_k+1,
+// and b_k, cut for its three children. The front under a_10 holds node 300,
+// which has no head record (N is 52): BIG reaches through nil, run-time
+// error 216 with BIG, eleven COUNTs and the main body active.
+std::string ladder() {
+  constexpr int kLevels = 10;
+  auto a = [](int k) { return 1 + k; };
+  auto b = [](int k) { return 11 + k; };
+  std::vector<std::string> edges = {"1 2", "1 12"};
+  for (int k = 1; k <= kLevels; ++k) {
+    if (k < kLevels) {
+      edges.push_back(std::to_string(a(k)) + " " + std::to_string(a(k + 1)));
+      edges.push_back(std::to_string(a(k)) + " " + std::to_string(b(k + 1)));
+    }
+    for (int leaf = 0; leaf < 3; ++leaf)
+      edges.push_back(std::to_string(b(k)) + " " + std::to_string(22 + 3 * (k - 1) + leaf));
+  }
+  edges.push_back(std::to_string(a(kLevels)) + " 300");
+  edges.push_back(std::to_string(a(kLevels)) + " 52");
+  std::string input = "52 " + std::to_string(edges.size()) + "\r\n";
+  for (const std::string& edge : edges)
+    input += edge + "\r\n";
+  return input;
+}
+
+const Profile kSpreadcut = {
+    "5 4\r\n1 2\r\n1 3\r\n1 4\r\n1 5\r\n", "4\r\n", ladder(), 216, 13, "", 1,
+};
+E2E_SUITE(SpreadcutFaults, e2e::Program::spreadcut, matrix(kSpreadcut));
+#endif
+
+#ifdef TREEORDER_PATH
+// Within its domain every call of GEN finds its character, so the only stop
+// is in the first call (GEN and the main body active): a second line whose
+// last character is not in the first. Its character was written to the
+// output's buffer, never to the file. On a device every character is written
+// out at once, so a full one stops inside the first GEN as well.
+const Profile kTreeorder = {
+    "DBEAFC\r\nDEBFCA\r\n", "ABDECF\r\n", "ABC\r\nX\r\n", 201, 2, "", 2,
+};
+E2E_SUITE(TreeorderFaults, e2e::Program::treeorder, matrix(kTreeorder));
+#endif
 
 }  // namespace
