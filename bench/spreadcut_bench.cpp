@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
