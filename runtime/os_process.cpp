@@ -98,7 +98,6 @@ void on_signal(int signal, siginfo_t* info, void* context) {
 }
 
 void (*stack_body)() = nullptr;
-ucontext_t startup_context;
 ucontext_t body_context;
 
 void stack_entry() {
@@ -167,7 +166,9 @@ void install_fault_handlers(FaultHandler on_fault) {
 #if defined(TASK_ASAN)
   __sanitizer_start_switch_fiber(nullptr, base + kGuardSize, kStackSize);
 #endif
-  ::swapcontext(&startup_context, &body_context);
+  // A one-way switch: the body never comes back to this stack (it ends the
+  // process), so nothing of the start-up context needs saving.
+  ::setcontext(&body_context);
   exit_process(0);
 }
 

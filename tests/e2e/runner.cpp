@@ -202,6 +202,10 @@ const char* output_name(Program program) {
 }
 
 Outcome run(Program program, const Row& row) {
+  return run(program_path(program), program, row);
+}
+
+Outcome run(const char* path, Program program, const Row& row) {
   const Env& env = row.env;
   TempDir dir;
   const fs::path input = dir.run() / input_name(program);
@@ -246,7 +250,6 @@ Outcome run(Program program, const Row& row) {
   int pipe_ends[2] = {-1, -1};
   if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
 
-  const char* path = program_path(program);
   pid_t child = ::fork();
   if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
   if (pty_slave >= 0) ::close(pty_slave);
@@ -302,8 +305,12 @@ Outcome run(Program program, const Row& row) {
 }
 
 void check(Program program, const Row& row) {
-  ASSERT_NE(program_path(program)[0], '\0') << "program not built";
-  Outcome outcome = run(program, row);
+  check(program_path(program), program, row);
+}
+
+void check(const char* path, Program program, const Row& row) {
+  ASSERT_NE(path[0], '\0') << "program not built";
+  Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
   EXPECT_EQ(outcome.status, row.status);
 

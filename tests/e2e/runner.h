@@ -62,6 +62,10 @@ const char* output_name(Program program);
 Outcome run(Program program, const Row& row);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
+// The same for an executable of the tests' own, run on the task file names
+// of `files`.
+Outcome run(const char* path, Program files, const Row& row);
+void check(const char* path, Program files, const Row& row);
 
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
