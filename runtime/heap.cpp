@@ -3,6 +3,8 @@
 // blocks are kept on lists by size, their first record word linking them.
 #include "heap.h"
 
+#include <bit>
+
 #include "checks.h"
 #include "os.h"
 #include "stop.h"
@@ -24,20 +26,12 @@ std::size_t round_up(std::size_t value, std::size_t unit) {
 
 }  // namespace
 
-RecordHeap& process_heap() {
-  static RecordHeap heap(initial_heap, kHeapSize, os::map_memory);
-  return heap;
-}
-
-RecordHeap::RecordHeap(unsigned char* initial, std::size_t initial_size, Request request)
-    : request_(request) {
-  add_region(initial, initial_size);
-}
+constinit RecordHeap process_heap_instance(initial_heap, kHeapSize, os::map_memory);
 
 std::uint32_t& RecordHeap::word(std::uint32_t place) const {
-  std::uint32_t chunk = place / kChunk;
-  if (chunk >= chunks_.size()) memory_error();
-  return *reinterpret_cast<std::uint32_t*>(chunks_[chunk] + place % kChunk);
+  void* memory = place < first_size_ ? first_ + place : grown(place);
+  if (memory == nullptr) memory_error();
+  return *static_cast<std::uint32_t*>(memory);
 }
 
 std::uint32_t RecordHeap::get(std::int32_t size) {
@@ -64,20 +58,33 @@ void RecordHeap::free_block(std::uint32_t place, std::size_t size) {
   if (size_class < kSmallClasses) {
     word(handle) = small_free_[size_class];
     small_free_[size_class] = handle;
+    small_used_[size_class / 64] |= std::uint64_t{1} << (size_class % 64);
   } else {
     large_free_.push_back(handle);
   }
 }
 
 std::uint32_t RecordHeap::take_free(std::size_t size) {
-  std::size_t size_class = size / kAlign;
-  if (size_class < kSmallClasses && small_free_[size_class] != 0) {
+  // The smallest class that holds a released block and serves the request;
+  // what a larger block has beyond the request is released again on its own.
+  for (std::size_t size_class = size / kAlign; size_class < kSmallClasses;) {
+    std::uint64_t used = small_used_[size_class / 64] >> (size_class % 64);
+    if (used == 0) {
+      size_class = (size_class / 64 + 1) * 64;
+      continue;
+    }
+    size_class += static_cast<std::size_t>(std::countr_zero(used));
     std::uint32_t handle = small_free_[size_class];
     small_free_[size_class] = word(handle);
+    if (small_free_[size_class] == 0)
+      small_used_[size_class / 64] &= ~(std::uint64_t{1} << (size_class % 64));
+    std::size_t have = size_class * kAlign;
+    if (have > size) {
+      word(handle - kHeader) = static_cast<std::uint32_t>(size);
+      free_block(handle - kHeader + static_cast<std::uint32_t>(size), have - size);
+    }
     return handle;
   }
-  // A larger released block serves too; what it has beyond the request is
-  // released again on its own.
   for (std::size_t i = 0; i < large_free_.size(); ++i) {
     std::uint32_t handle = large_free_[i];
     std::size_t have = word(handle - kHeader);
@@ -109,7 +116,7 @@ void RecordHeap::grow(std::size_t block) {
 }
 
 void RecordHeap::add_region(unsigned char* memory, std::size_t size) {
-  if (chunks_.empty() || memory != region_host_end_) {
+  if (memory != region_host_end_) {
     // Not adjoining: what is left of the old region becomes a released block.
     if (region_end_ - free_end_ >= kAlign) free_block(free_end_, region_end_ - free_end_);
     free_end_ = static_cast<std::uint32_t>(capacity());

@@ -18,7 +18,13 @@ class RecordHeap {
   static constexpr std::size_t kGrowStep2 = 1048576;
 
   // `initial` is zero-filled memory whose size is a multiple of kChunk.
-  RecordHeap(unsigned char* initial, std::size_t initial_size, Request request);
+  constexpr RecordHeap(unsigned char* initial, std::size_t initial_size, Request request)
+      : request_(request),
+        first_(initial),
+        first_size_(static_cast<std::uint32_t>(initial_size)),
+        first_last_(initial_size == 0 ? 0 : static_cast<std::uint32_t>(initial_size) - 1),
+        region_end_(static_cast<std::uint32_t>(initial_size)),
+        region_host_end_(initial + initial_size) {}
 
   // A block of at least `size` bytes; run-time error 203 when the heap cannot
   // grow, 204 for a negative size.
@@ -26,19 +32,27 @@ class RecordHeap {
   // Keeps the block for reuse; releasing nil is run-time error 204.
   void release(std::uint32_t handle);
   // The memory of a handle, or nullptr for nil and for any handle that lies
-  // outside the heap.
-  void* address(std::uint32_t handle) const {
-    std::uint32_t chunk = handle / kChunk;
-    if (handle == 0 || chunk >= chunks_.size()) return nullptr;
-    return chunks_[chunk] + handle % kChunk;
+  // outside the heap. Handles in the initial memory, where nearly every
+  // record lives, are found without a table look-up.
+  [[gnu::always_inline]] void* address(std::uint32_t handle) const {
+    if (handle - 1 < first_last_) [[likely]]
+      return first_ + handle;
+    if (handle == 0) return nullptr;
+    return grown(handle);
   }
 
   // Bytes obtained so far, the initial capacity included.
-  std::size_t capacity() const { return chunks_.size() * kChunk; }
+  std::size_t capacity() const { return first_size_ + chunks_.size() * kChunk; }
 
  private:
-  static constexpr std::size_t kSmallClasses = 256;  // blocks up to 4096 bytes
+  static constexpr std::size_t kSmallClasses = 256;  // blocks below 4096 bytes
 
+  // The memory of a place beyond the initial memory, or nullptr.
+  void* grown(std::uint32_t place) const {
+    std::size_t chunk = (place - first_size_) / kChunk;
+    if (chunk >= chunks_.size()) return nullptr;
+    return chunks_[chunk] + (place - first_size_) % kChunk;
+  }
   void grow(std::size_t block);
   void add_region(unsigned char* memory, std::size_t size);
   void free_block(std::uint32_t block, std::size_t size);
@@ -48,15 +62,23 @@ class RecordHeap {
   std::uint32_t& word(std::uint32_t place) const;
 
   Request request_;
-  std::vector<unsigned char*> chunks_;  // host memory of each 64 KiB of handles
+  unsigned char* first_;  // the initial memory: handles below first_size_
+  std::uint32_t first_size_;
+  std::uint32_t first_last_;            // the last handle in it; 0 when there is none
+  std::vector<unsigned char*> chunks_;  // host memory of each later 64 KiB of handles
   std::uint32_t free_end_ = 0;          // handle of the next fresh block
-  std::uint32_t region_end_ = 0;        // end of the region being filled
-  unsigned char* region_host_end_ = nullptr;
-  std::uint32_t small_free_[kSmallClasses] = {};  // lists of released blocks by size
-  std::vector<std::uint32_t> large_free_;         // released blocks above 4096 bytes
+  std::uint32_t region_end_;            // end of the region being filled
+  unsigned char* region_host_end_;
+  std::uint32_t small_free_[kSmallClasses] = {};       // lists of released blocks by size
+  std::uint64_t small_used_[kSmallClasses / 64] = {};  // the classes whose list is not empty
+  std::vector<std::uint32_t> large_free_;              // released blocks of 4096 bytes and more
 };
 
-// The process's heap: 2 MB with the program image, growing on demand.
-RecordHeap& process_heap();
+// The process's heap: 2 MB with the program image, growing on demand. It is
+// set up before any code runs, so reaching it costs no test.
+extern RecordHeap process_heap_instance;
+[[gnu::always_inline]] inline RecordHeap& process_heap() {
+  return process_heap_instance;
+}
 
 }  // namespace task

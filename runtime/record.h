@@ -47,6 +47,8 @@ inline constexpr std::nullptr_t NIL = nullptr;
 template <class T>
 void ASMGETMEM(Ptr<T>& pointer, Long size) {
   static_assert(std::is_trivially_destructible_v<T>, "records are dropped, never destroyed");
+  // A record starts 4 bytes into its 16-byte aligned block.
+  static_assert(alignof(T) <= 4, "records hold 16-bit integers, bytes and record pointers");
   pointer.handle_ = process_heap().get(size.value());
 }
 

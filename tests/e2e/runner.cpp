@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -354,6 +355,33 @@ void check(const char* path, Program program, const Row& row) {
   }
   EXPECT_EQ(static_cast<int>(lines.size()) - 3, row.calls) << "call lines";
   EXPECT_EQ(lines.back(), "") << "the report ends with one empty line";
+}
+
+void check_manual(Program program, const std::vector<Row>& rows) {
+  // The page names its run-time errors in ERRORS, each as ".B N" after ".TP".
+  const char* page_name = program == Program::partcount   ? "partcount.1"
+                          : program == Program::spreadcut ? "spreadcut.1"
+                                                          : "treeorder.1";
+  std::ifstream page(fs::path(MAN_DIR) / page_name);
+  ASSERT_TRUE(page) << "no manual page " << page_name;
+  std::vector<int> listed;
+  bool in_errors = false;
+  std::string line;
+  std::string previous;
+  while (std::getline(page, line)) {
+    if (line.rfind(".SH", 0) == 0) {
+      in_errors = line == ".SH ERRORS";
+    } else if (in_errors && previous.rfind(".TP", 0) == 0 && line.rfind(".B ", 0) == 0) {
+      listed.push_back(std::stoi(line.substr(3)));
+    }
+    previous = line;
+  }
+  ASSERT_FALSE(listed.empty()) << page_name << " lists no run-time errors";
+  for (const Row& row : rows) {
+    if (row.status == 0) continue;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
+        << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
+  }
 }
 
 }  // namespace e2e

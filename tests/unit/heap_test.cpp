@@ -66,6 +66,21 @@ TEST_F(HeapTest, ReleasedBlockComesBackWithItsOldContents) {
   EXPECT_EQ(heap_.get(12), b + 16) << "with no released block left, the free end serves";
 }
 
+TEST_F(HeapTest, LargerReleasedBlockServesASmallerRequest) {
+  std::uint32_t wide = heap_.get(60);  // a block of 64
+  std::uint32_t after = heap_.get(12);
+  heap_.release(wide);
+  // The 64 bytes serve a 16-byte block first, then the rest serves more, all
+  // before the free end moves.
+  std::uint32_t first = heap_.get(12);
+  EXPECT_EQ(first, wide);
+  std::uint32_t second = heap_.get(28);
+  EXPECT_EQ(second, wide + 16);
+  std::uint32_t third = heap_.get(12);
+  EXPECT_EQ(third, wide + 48);
+  EXPECT_EQ(heap_.get(12), after + 16);
+}
+
 TEST_F(HeapTest, NilAndNegativeSizesAreRunTimeError204) {
   auto released = stop_of([&] { heap_.release(0); });
   ASSERT_TRUE(released);
@@ -120,6 +135,57 @@ TEST_F(HeapTest, FillingTheHeapGrowsItAndTheRestIsReused) {
   std::uint32_t rest = heap_.get(12);  // the rest of the first region
   EXPECT_LT(rest, RecordHeap::kChunk);
   EXPECT_EQ(heap_.capacity(), RecordHeap::kChunk + 262144);
+}
+
+TEST(HeapGrowth, MemoryThatAdjoinsExtendsTheHeap) {
+  // The system hands out the memory right behind the initial heap.
+  alignas(16) static unsigned char memory[RecordHeap::kChunk + 262144];
+  static std::vector<std::size_t> requests;
+  requests.clear();
+  RecordHeap heap(memory, RecordHeap::kChunk, [](std::size_t size) -> void* {
+    requests.push_back(size);
+    return memory + RecordHeap::kChunk;
+  });
+  for (int i = 0; i < 4095; ++i)
+    heap.get(12);
+  // 16 bytes are left; a 32-byte block takes them and the first new ones.
+  std::uint32_t across = heap.get(28);
+  EXPECT_EQ(requests, (std::vector<std::size_t>{262144}));
+  EXPECT_EQ(across, RecordHeap::kChunk - 16 + 4);
+  std::memcpy(heap.address(across), "across the seam!", 16);
+  EXPECT_EQ(std::memcmp(memory + RecordHeap::kChunk - 12, "across the seam!", 16), 0);
+  EXPECT_EQ(heap.get(12), RecordHeap::kChunk + 16 + 4);
+  EXPECT_EQ(heap.capacity(), RecordHeap::kChunk + 262144);
+}
+
+TEST(HeapGrowth, TwoMegabytesHold131072RecordsBeforeTheFirstGrowth) {
+  FakeSystem::reset();
+  alignas(16) static unsigned char two_megabytes[2097152];
+  RecordHeap heap(two_megabytes, sizeof two_megabytes, FakeSystem::request);
+  for (int i = 0; i < 131072; ++i)
+    heap.get(12);
+  EXPECT_TRUE(FakeSystem::requests.empty());
+  heap.get(8);
+  EXPECT_EQ(FakeSystem::requests, (std::vector<std::size_t>{262144}));
+}
+
+TEST(HeapGrowth, HandlesOfGrownMemoryReachTheirOwnBytes) {
+  FakeSystem::reset();
+  alignas(16) static unsigned char small[RecordHeap::kChunk];
+  RecordHeap heap(small, sizeof small, FakeSystem::request);
+  std::vector<std::uint32_t> handles;
+  for (int i = 0; i < 5000; ++i) {  // 4,096 fill the initial memory
+    handles.push_back(heap.get(12));
+    std::memcpy(heap.address(handles.back()), &i, sizeof i);
+  }
+  ASSERT_EQ(FakeSystem::given.size(), 1u);
+  for (int i = 0; i < 5000; ++i) {
+    int stored = -1;
+    std::memcpy(&stored, heap.address(handles[i]), sizeof stored);
+    EXPECT_EQ(stored, i);
+  }
+  EXPECT_EQ(heap.address(static_cast<std::uint32_t>(heap.capacity())), nullptr);
+  EXPECT_EQ(heap.address(0xFFFFFFF0u), nullptr);
 }
 
 TEST(ProcessHeap, HoldsItsRecordsInTheInitialTwoMegabytes) {

@@ -1,0 +1,129 @@
+// treeorder: reads the in-order sequence (first line) and the post-order
+// sequence (second line) of a binary tree from "nlr.in", rebuilds the tree
+// with GEN and writes each node's character to "nlr.out" as the node is
+// created, which gives the pre-order sequence.
+#include "task.h"
+
+using namespace task;
+
+struct TREE;
+using POINT = Ptr<TREE>;
+
+// One node: its character and the nodes built from the parts of the in-order
+// range before and after that character (nil when there is none).
+struct TREE {
+  unsigned char ROOT;
+  POINT LEFT;
+  POINT RIGHT;
+};
+static_assert(sizeof(TREE) == 12, "a TREE record is 12 bytes");
+
+ShortString ZX;  // the first line: in-order
+ShortString HX;  // the second line: post-order
+POINT HEAD;      // the root of the built tree; nil when the first line is empty
+
+// Builds the node of the in-order range Z1..Z2 of ZX, whose post-order range
+// in HX is H1..H2, writing its character before building its left and then its
+// right part.
+[[gnu::noinline]] POINT GEN(Integer Z1, Integer Z2, Integer H1, Integer H2) {
+  TASK_CALL;
+  POINT P;
+  Integer I;
+  Integer J;
+  Integer M;
+  Integer MIN1;
+  Integer MAX1;
+  Integer MIN2;
+  Integer MAX2;
+
+  // Empty range.
+  if (Z2 < Z1) return NIL;
+
+  // Node: its character is the last of the post-order range.
+  ASMGETMEM(P, sizeof(TREE));
+  P->ROOT = HX.at(H2);
+
+  // Output.
+  WRITE_CHAR(0, OUTPUT, P->ROOT);
+  WRITE_END(OUTPUT);
+  INT_IOCHECK();
+
+  // Split position: the leftmost position of Z1..Z2 holding ROOT. An empty
+  // post-order range (the first call's, when the second line is empty) holds no
+  // character, so the scan starts past the range. When no position holds ROOT,
+  // M is left at Z2 + 1, outside Z1..Z2, and its range check stops the program
+  // (run-time error 201) before any part is measured.
+  M = Z1;
+  if (H2 < H1) M = Z2 + 1;
+  while (M <= Z2 && ZX.at(M) != P->ROOT)
+    M = M + 1;
+  INT_BOUNDCHECK(M.value(), RangeDescriptor{Z1.value(), Z2.value()});
+
+  // Left part: the first and the last position of H1..H2 that holds a
+  // character of Z1..M - 1. Every match counts.
+  MIN1 = 32767;
+  MAX1 = 0;
+  for_to(I, Z1, M - 1, [&] {
+    for_to(J, H1, H2, [&] {
+      if (ZX.at(I) == HX.at(J)) {
+        if (MIN1 > J) MIN1 = J;
+        if (MAX1 < J) MAX1 = J;
+      }
+    });
+  });
+
+  // Right part: the same for M + 1..Z2.
+  MIN2 = 32767;
+  MAX2 = 0;
+  for_to(I, M + 1, Z2, [&] {
+    for_to(J, H1, H2, [&] {
+      if (ZX.at(I) == HX.at(J)) {
+        if (MIN2 > J) MIN2 = J;
+        if (MAX2 < J) MAX2 = J;
+      }
+    });
+  });
+
+  // Left child, with all its output, before the right child.
+  if (M - 1 >= Z1 && MAX1 >= MIN1) {
+    P->LEFT = GEN(Z1, M - 1, MIN1, MAX1);
+  } else {
+    P->LEFT = NIL;
+  }
+
+  // Right child.
+  if (M + 1 <= Z2 && MAX2 >= MIN2) {
+    P->RIGHT = GEN(M + 1, Z2, MIN2, MAX2);
+  } else {
+    P->RIGHT = NIL;
+  }
+
+  return P;
+}
+
+void MAIN_BODY() {
+  TASK_CALL;
+  ASSIGN(INPUT, "nlr.in");
+  RESET(INPUT);
+  INT_IOCHECK();
+  READ_STRING(INPUT, ZX, 255);
+  READLN_END(INPUT);
+  INT_IOCHECK();
+  READ_STRING(INPUT, HX, 255);
+  READLN_END(INPUT);
+  INT_IOCHECK();
+  CLOSE(INPUT);
+  INT_IOCHECK();
+
+  ASSIGN(OUTPUT, "nlr.out");
+  REWRITE(OUTPUT);
+  INT_IOCHECK();
+
+  HEAD = GEN(1, ZX.length(), 1, HX.length());
+
+  WRITELN_END(OUTPUT);
+  INT_IOCHECK();
+  CLOSE(OUTPUT);
+  INT_IOCHECK();
+  DO_EXIT();
+}
