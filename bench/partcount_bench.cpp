@@ -125,11 +125,10 @@ int main(int argc, char** argv) {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
   }
-  // About seven seconds: one run.
-  const Input& slowest = kInputs[0];
+  // "224 10" by the plain recursion takes seconds: one run.
   benchmark::RegisterBenchmark(
       "plain_recursion/224_10",
-      [&slowest](benchmark::State& state) { run_partcount(state, PARTCOUNT_PLAIN_PATH, slowest); })
+      [](benchmark::State& state) { run_partcount(state, PARTCOUNT_PLAIN_PATH, kInputs[0]); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1)

@@ -15,8 +15,8 @@
 // only calls that would return normally with a count known beforehand:
 // - K = 1 returns 1;
 // - E < 0 makes no pass and returns 0;
-// - K = 2 and K = 3 have closed forms; their counts stay below 16385 and
-//   89478486, so no partial sum of theirs can overflow;
+// - K = 2 and K = 3 have closed forms; their counts are at most 16383 and
+//   89473024, so no partial sum of theirs can overflow;
 // - for K >= 4, a count that a call with the same E and K has returned.
 // Every other call is made as the recursion makes it. A run that stops thus
 // stops in the same call, at the same depth, as the plain recursion.
