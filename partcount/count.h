@@ -4,4 +4,10 @@
 
 #include "task.h"
 
+// The program's F: the recursion's outcome, with the work that cannot change
+// it left out.
 [[gnu::noinline]] task::Long F(task::Integer S, task::Integer T, task::Integer K);
+
+// The same function by plain recursion, one call per pass; the tests compare
+// F against it.
+[[gnu::noinline]] task::Long F_LITERAL(task::Integer S, task::Integer T, task::Integer K);

@@ -5,7 +5,7 @@
 
 using namespace task;
 
-Long F(Integer S, Integer T, Integer K) {
+Long F_LITERAL(Integer S, Integer T, Integer K) {
   TASK_CALL;
   if (K == 1) return 1;
   Long SUM = 0;
@@ -15,7 +15,7 @@ Long F(Integer S, Integer T, Integer K) {
     // K - 1 is checked before T - I, as the passes take them.
     Integer K1 = K - 1;
     Integer T1 = T - I;
-    SUM = SUM + F(I, T1, K1);
+    SUM = SUM + F_LITERAL(I, T1, K1);
   });
   return SUM;
 }

@@ -20,6 +20,10 @@ class CallGuard {
  public:
   [[gnu::always_inline]] explicit CallGuard(const void* return_location)
       : call_{return_location, innermost_call} {
+    // The record is complete before it is published: a fault while the
+    // frame is being written (the stack running out) must find the chain
+    // as it was.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     innermost_call = &call_;
     // A fault handler may read the chain at any instruction.
     std::atomic_signal_fence(std::memory_order_seq_cst);

@@ -33,11 +33,14 @@ namespace task::os {
 
 namespace {
 
-// The main body's stack: reserved up front, committed page by page as the
-// recursion touches it. A guard region below it turns an overflow into a
-// fault that the handler can recognise.
+// The main body's stack: reserved up front, committed as the recursion
+// touches it, in huge pages where the system offers them (a deep recursion
+// then takes a few faults instead of a thousand). A guard region below it
+// turns an overflow into a fault that the handler can recognise. Both sizes
+// are whole huge pages, so that the stack's top end, where it starts, is
+// aligned like its bottom end.
 constexpr std::size_t kStackSize = std::size_t{512} << 20;
-constexpr std::size_t kGuardSize = std::size_t{1} << 20;
+constexpr std::size_t kGuardSize = std::size_t{2} << 20;
 constexpr std::size_t kSignalStackSize = std::size_t{256} << 10;
 
 std::uintptr_t guard_low = 0;
@@ -102,7 +105,6 @@ void on_signal(int signal, siginfo_t* info, void* context) {
 }
 
 void (*stack_body)() = nullptr;
-ucontext_t startup_context;
 ucontext_t body_context;
 
 void stack_entry() {
@@ -160,6 +162,7 @@ void install_fault_handlers(FaultHandler on_fault) {
   }
   auto* base = static_cast<unsigned char*>(memory);
   ::mprotect(base, kGuardSize, PROT_NONE);
+  ::madvise(base + kGuardSize, kStackSize, MADV_HUGEPAGE);
   guard_low = reinterpret_cast<std::uintptr_t>(base);
   guard_high = guard_low + kGuardSize;
 
@@ -171,7 +174,9 @@ void install_fault_handlers(FaultHandler on_fault) {
 #if defined(TASK_ASAN)
   __sanitizer_start_switch_fiber(nullptr, base + kGuardSize, kStackSize);
 #endif
-  ::swapcontext(&startup_context, &body_context);
+  // A one-way switch: the body never comes back to this stack (it ends the
+  // process), so nothing of the start-up context needs saving.
+  ::setcontext(&body_context);
   exit_process(0);
 }
 

@@ -22,6 +22,8 @@ const std::vector<Row> kRows = {
     {"n100_k2", "100 2\r\n", "50\r\n"},
     {"n100_k10", "100 10\r\n", "2977866\r\n"},
     {"n32767_k2", "32767 2\r\n", "16383\r\n"},
+    {"n32767_k3", "32767 3\r\n", "89473024\r\n"},
+    {"n224_k10_over_two_thousand_million_ways", "224 10\r\n", "2080153818\r\n"},
     // N = K and N < K.
     {"n2_k2", "2 2\r\n", "1\r\n"},
     {"n4_k4", "4 4\r\n", "1\r\n"},
@@ -48,6 +50,16 @@ const std::vector<Row> kRows = {
     {"one_level_down", "-32767 -2\r\n", "", 201, 3},
     {"k_minus_1_below_range", "-32768 -32768\r\n", "", 201, 2},
     {"minus1_minus1_at_depth_32768", "-1 -1\r\n", "", 201, 257},
+    // The count overflows: in the outermost call, or deep down.
+    {"n225_k10_overflows", "225 10\r\n", "", 215, 2},
+    {"n6762_k4_overflows", "6762 4\r\n", "", 215, 2},
+    {"n32767_k16000_overflows_deep", "32767 16000\r\n", "", 215, 257},
+    {"n32767_k31203_overflows_deep", "32767 31203\r\n", "", 215, 257},
+    // The deep rows under a small stack limit of the process.
+    {"n1000_k1000_small_stack", "1000 1000\r\n", "1\r\n", 0, 0, {.stack_kib = 256}},
+    {"n32767_k32767_small_stack", "32767 32767\r\n", "1\r\n", 0, 0, {.stack_kib = 256}},
+    {"minus1_minus1_small_stack", "-1 -1\r\n", "", 201, 257, {.stack_kib = 256}},
+    {"n32767_k31203_small_stack", "32767 31203\r\n", "", 215, 257, {.stack_kib = 256}},
     // Reading.
     {"numbers_on_two_lines", "7\r\n3\r\n", "4\r\n"},
     {"rest_of_line_and_later_lines_skipped", "7 3 9\r\n5 5\r\n", "4\r\n"},

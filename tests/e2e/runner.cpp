@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -200,6 +201,10 @@ const char* output_name(Program program) {
 }
 
 Outcome run(Program program, const Row& row) {
+  return run(program_path(program), program, row);
+}
+
+Outcome run(const char* path, Program program, const Row& row) {
   const Env& env = row.env;
   TempDir dir;
   const fs::path input = dir.run() / input_name(program);
@@ -244,7 +249,6 @@ Outcome run(Program program, const Row& row) {
   int pipe_ends[2] = {-1, -1};
   if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
 
-  const char* path = program_path(program);
   pid_t child = ::fork();
   if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
   if (pty_slave >= 0) ::close(pty_slave);
@@ -300,8 +304,12 @@ Outcome run(Program program, const Row& row) {
 }
 
 void check(Program program, const Row& row) {
-  ASSERT_NE(program_path(program)[0], '\0') << "program not built";
-  Outcome outcome = run(program, row);
+  check(program_path(program), program, row);
+}
+
+void check(const char* path, Program program, const Row& row) {
+  ASSERT_NE(path[0], '\0') << "program not built";
+  Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
   EXPECT_EQ(outcome.status, row.status);
 
@@ -328,6 +336,33 @@ void check(Program program, const Row& row) {
   ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
   EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
+}
+
+void check_manual(Program program, const std::vector<Row>& rows) {
+  // The page names its run-time errors in ERRORS, each as ".B N" after ".TP".
+  const char* page_name = program == Program::partcount   ? "partcount.1"
+                          : program == Program::spreadcut ? "spreadcut.1"
+                                                          : "treeorder.1";
+  std::ifstream page(fs::path(MAN_DIR) / page_name);
+  ASSERT_TRUE(page) << "no manual page " << page_name;
+  std::vector<int> listed;
+  bool in_errors = false;
+  std::string line;
+  std::string previous;
+  while (std::getline(page, line)) {
+    if (line.rfind(".SH", 0) == 0) {
+      in_errors = line == ".SH ERRORS";
+    } else if (in_errors && previous.rfind(".TP", 0) == 0 && line.rfind(".B ", 0) == 0) {
+      listed.push_back(std::stoi(line.substr(3)));
+    }
+    previous = line;
+  }
+  ASSERT_FALSE(listed.empty()) << page_name << " lists no run-time errors";
+  for (const Row& row : rows) {
+    if (row.status == 0) continue;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
+        << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
+  }
 }
 
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -62,6 +63,13 @@ const char* output_name(Program program);
 Outcome run(Program program, const Row& row);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
+// The same for an executable of the tests' own, run on the task file names
+// of `files`.
+Outcome run(const char* path, Program files, const Row& row);
+void check(const char* path, Program files, const Row& row);
+// Checks that the program's manual page lists every run-time error that the
+// rows end with.
+void check_manual(Program program, const std::vector<Row>& rows);
 
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
@@ -76,6 +84,9 @@ inline void PrintTo(const Row& row, std::ostream* os) {
   class Suite : public ::testing::TestWithParam<::e2e::Row> {}; \
   TEST_P(Suite, Run) {                                          \
     ::e2e::check((program), GetParam());                        \
+  }                                                             \
+  TEST(Suite##Manual, ListsEveryError) {                        \
+    ::e2e::check_manual(program, rows);                         \
   }                                                             \
   INSTANTIATE_TEST_SUITE_P(                                     \
       Rows, Suite, ::testing::ValuesIn(rows),                   \

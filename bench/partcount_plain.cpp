@@ -1,0 +1,10 @@
+// The F of a partcount build that counts by the plain recursion: the
+// benchmark times whole runs of it beside the program's own.
+#include "count.h"
+
+using namespace task;
+
+Long F(Integer S, Integer T, Integer K) {
+  TASK_CALL;
+  return F_LITERAL(S, T, K);
+}

@@ -1,0 +1,49 @@
+# What `cmake --install` lays out besides the programs (which task_program
+# installs into bin/), and the Debian package that CPack makes of it.
+include(GNUInstallDirs)
+
+# Manual pages: the version is filled in, then each page is compressed as
+# Debian keeps them.
+set(TASK_MAN_PAGES partcount spreadcut treeorder)
+find_program(TASK_GZIP gzip REQUIRED)
+set(task_man_outputs)
+foreach(page IN LISTS TASK_MAN_PAGES)
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+    COMMAND ${TASK_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/man/${page}.1
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMENT "Compressing ${page}.1")
+  list(APPEND task_man_outputs ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${task_man_outputs})
+install(FILES ${task_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The README and the examples, under share/doc/<project>/.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The Debian package: `cpack -G DEB` in the build directory.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small task programs: spreadcut, treeorder, partcount")
+# CPack puts the summary in front of this as the first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Each program takes no arguments, reads its input file from the current
+directory and writes its answer as one line to its output file there.
+spreadcut counts the nodes that a level-by-level spread from node 1 reaches
+when one front node per level is cut off; treeorder turns the in-order and
+post-order sequences of a binary tree into its pre-order sequence;
+partcount counts the partitions of N into exactly K parts. A failure stops
+the program with a numbered run-time error, a short report on standard
+output and that number as the exit status.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,130 @@
+// F with the outcome of the plain recursion and a small part of its work.
+//
+// Take a call F(S, T, K) with S >= 1 and K >= 2. Each of its passes has
+// 1 <= S <= I <= T div K, so T - I lies in 0..T - 1 and K - 1 >= 1: no range
+// check can fire in it or in any call below it; only the overflow check on
+// SUM can stop it. Give each of the K terms its least value S; E = T - K * S
+// is what is left to share out. The pass with I = S + J makes the call
+// F(I, T - I, K - 1), whose own E is T - K * I = E - K * J, and the passes run
+// for J = 0, 1, ... as long as that is not negative. So the whole tree of
+// calls below F(S, T, K) (every count, every partial sum, the call in which
+// an overflow fires and its depth below F(S, T, K)) depends on E and K alone.
+// The count is the number of ways to split E into at most K parts.
+//
+// F keeps every pass and every check in the recursion's order and leaves out
+// only calls that would return normally with a count known beforehand:
+// - K = 1 returns 1;
+// - E < 0 makes no pass and returns 0;
+// - K = 2 and K = 3 have closed forms; their counts are at most 16383 and
+//   89473024, so no partial sum of theirs can overflow;
+// - for K >= 4, a count that a call with the same E and K has returned.
+// Every other call is made as the recursion makes it. A run that stops thus
+// stops in the same call, at the same depth, as the plain recursion.
+// Calls with S < 1 or K < 1, where range checks can fire, are never left out.
+#include <cstdint>
+
+#include "count.h"
+
+using namespace task;
+
+namespace {
+
+// Remembered counts, by E and K. With K > E a call has the single pass J = 0
+// and returns the count of (E, K - 1) unchanged, so every K >= max(E, 4)
+// shares one entry, that of K = max(E, 4).
+//
+// Only counts up to 2147483647 are ever returned, and only 16788 keys have
+// one (K = 4 with E up to 6757, K = 5 up to 1569, K = 6 up to 703, ..., no K
+// above 121), so a fixed table of 32768 slots stays at most half full.
+struct Slot {
+  std::uint32_t key;  // E << 16 | K; 0 for an empty slot (K >= 4 in every key)
+  std::int32_t count;
+};
+
+constexpr std::uint32_t kSlotBits = 15;
+constexpr std::uint32_t kSlots = std::uint32_t{1} << kSlotBits;
+
+Slot remembered[kSlots];
+std::uint32_t filled = 0;
+
+std::uint32_t key_of(std::int32_t e, std::int32_t k) {
+  std::int32_t shared = e > 4 ? e : 4;
+  if (k > shared) k = shared;
+  return static_cast<std::uint32_t>(e) << 16 | static_cast<std::uint32_t>(k);
+}
+
+std::uint32_t first_slot(std::uint32_t key) {
+  return (key * 0x9E3779B1u) >> (32 - kSlotBits);
+}
+
+bool recall(std::uint32_t key, Long& count) {
+  for (std::uint32_t at = first_slot(key);; at = (at + 1) & (kSlots - 1)) {
+    if (remembered[at].key == key) {
+      count = remembered[at].count;
+      return true;
+    }
+    if (remembered[at].key == 0) return false;
+  }
+}
+
+void remember(std::uint32_t key, Long count) {
+  // Never reached (see above); a full table would only cost time.
+  if (filled >= kSlots / 2) return;
+  std::uint32_t at = first_slot(key);
+  while (remembered[at].key != 0 && remembered[at].key != key)
+    at = (at + 1) & (kSlots - 1);
+  if (remembered[at].key == 0) ++filled;
+  remembered[at] = {key, count.value()};
+}
+
+// E of a call with S >= 1 and K >= 2; at least -32767 * 32767 - 32768.
+std::int32_t excess(Integer S, Integer T, Integer K) {
+  return T.value() - K.value() * S.value();
+}
+
+// The count of F(S, T, K) when the call is known to return it normally.
+bool settled(Integer S, Integer T, Integer K, Long& count) {
+  if (K == 1) {
+    count = 1;
+    return true;
+  }
+  if (S < 1 || K < 2) return false;
+  const std::int64_t e = excess(S, T, K);
+  if (e < 0) {
+    count = 0;
+    return true;
+  }
+  if (K == 2) {
+    count = static_cast<std::int32_t>(e / 2 + 1);
+    return true;
+  }
+  if (K == 3) {
+    // The nearest whole number to (E + 3)^2 / 12.
+    count = static_cast<std::int32_t>(((e + 3) * (e + 3) + 6) / 12);
+    return true;
+  }
+  return recall(key_of(static_cast<std::int32_t>(e), K.value()), count);
+}
+
+}  // namespace
+
+Long F(Integer S, Integer T, Integer K) {
+  TASK_CALL;
+  if (K == 1) return 1;
+  Long SUM = 0;
+  Integer U = div(T, K);
+  Integer I;
+  for_to(I, S, U, [&] {
+    // K - 1 is checked before T - I, as the passes take them.
+    Integer K1 = K - 1;
+    Integer T1 = T - I;
+    Long COUNT;
+    if (!settled(I, T1, K1, COUNT)) COUNT = F(I, T1, K1);
+    SUM = SUM + COUNT;
+  });
+  if (S >= 1 && K >= 4) {
+    const std::int32_t e = excess(S, T, K);
+    if (e >= 0) remember(key_of(e, K.value()), SUM);
+  }
+  return SUM;
+}

@@ -1,0 +1,34 @@
+// A runaway recursion: the stack the runtime gives the main body runs out,
+// and the run stops with run-time error 202 and its report, whatever the
+// process's own stack limit.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner.h"
+
+namespace {
+
+using e2e::kAbsent;
+using e2e::Row;
+
+const std::vector<Row> kRows = {
+    {"stack_overflow_is_202", "", kAbsent, 202, 257},
+    {"stack_overflow_under_a_256_kib_limit_on_a_terminal",
+     "",
+     kAbsent,
+     202,
+     9,
+     {.stdout_kind = e2e::Stdout::pty, .stack_kib = 256}},
+};
+
+class Runaway : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Runaway, Run) {
+  e2e::check(RUNAWAY_PATH, e2e::Program::partcount, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Runaway, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
