@@ -18,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,8 +66,8 @@ void run_partcount(benchmark::State& state, const char* program, const Input& in
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
     most_kib = std::max(most_kib, usage.ru_maxrss);
-    cpu_ms += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+    cpu_ms += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
   }
   posix_spawn_file_actions_destroy(&actions);
   std::ifstream out(dir / "t2.out", std::ios::binary);

@@ -64,9 +64,9 @@ Outcome run(Program program, const Row& row);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names
-// of `files`.
-Outcome run(const char* path, Program files, const Row& row);
-void check(const char* path, Program files, const Row& row);
+// of `program`.
+Outcome run(const char* path, Program program, const Row& row);
+void check(const char* path, Program program, const Row& row);
 // Checks that the program's manual page lists every run-time error that the
 // rows end with.
 void check_manual(Program program, const std::vector<Row>& rows);
