@@ -53,6 +53,9 @@ const std::vector<Row> kRows = {
     // The count overflows: in the outermost call, or deep down.
     {"n225_k10_overflows", "225 10\r\n", "", 215, 2},
     {"n6762_k4_overflows", "6762 4\r\n", "", 215, 2},
+    // Found by the fuzzer when the count took a call per way: far over a
+    // second to reach the overflow.
+    {"n377_k8_overflows", "377 8\r\n", "", 215, 2},
     {"n32767_k16000_overflows_deep", "32767 16000\r\n", "", 215, 257},
     {"n32767_k31203_overflows_deep", "32767 31203\r\n", "", 215, 257},
     // The deep rows under a small stack limit of the process.
