@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include "../support/files.h"
 #include "report_shape.h"
 
 #include <fcntl.h>
@@ -41,34 +42,18 @@ const char* program_path(Program program) {
   return kPaths[static_cast<int>(program)];
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test_files::read_file;
+using test_files::write_file;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-class TempDir {
+// The run directory, with room beside it for what the runner keeps apart.
+class RunDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "task-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    fs::create_directory(path_ / "run");
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path run() const { return path_ / "run"; }
-  fs::path aside(const char* name) const { return path_ / name; }
+  RunDir() { fs::create_directory(run()); }
+  fs::path run() const { return dir_.path() / "run"; }
+  fs::path aside(const char* name) const { return dir_.path() / name; }
 
  private:
-  fs::path path_;
+  test_files::TempDir dir_{"task-e2e"};
 };
 
 // Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
@@ -176,28 +161,25 @@ std::string drain(int handle) {
 
 }  // namespace
 
+namespace {
+
+struct TaskFiles {
+  const char* input;
+  const char* output;
+};
+
+// In the order of Program.
+constexpr TaskFiles kTaskFiles[] = {
+    {"t2.in", "t2.out"}, {"epidemic.in", "epidemic.out"}, {"nlr.in", "nlr.out"}};
+
+}  // namespace
+
 const char* input_name(Program program) {
-  switch (program) {
-    case Program::partcount:
-      return "t2.in";
-    case Program::spreadcut:
-      return "epidemic.in";
-    case Program::treeorder:
-      return "nlr.in";
-  }
-  return "";
+  return kTaskFiles[static_cast<int>(program)].input;
 }
 
 const char* output_name(Program program) {
-  switch (program) {
-    case Program::partcount:
-      return "t2.out";
-    case Program::spreadcut:
-      return "epidemic.out";
-    case Program::treeorder:
-      return "nlr.out";
-  }
-  return "";
+  return kTaskFiles[static_cast<int>(program)].output;
 }
 
 Outcome run(Program program, const Row& row) {
@@ -206,7 +188,7 @@ Outcome run(Program program, const Row& row) {
 
 Outcome run(const char* path, Program program, const Row& row) {
   const Env& env = row.env;
-  TempDir dir;
+  RunDir dir;
   const fs::path input = dir.run() / input_name(program);
   const fs::path output = dir.run() / output_name(program);
   const fs::path report = dir.aside("stdout");

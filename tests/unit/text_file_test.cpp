@@ -15,37 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace task;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "task-unit-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string file(const char* name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_files::read_file;
+using test_files::TempDir;
+using test_files::write_file;
 
 std::string code_suffix() {
   if (INOUTRES == 0) return "";
@@ -135,13 +114,13 @@ std::vector<std::string> run_script(const std::string& script) {
 class ReadTest : public ::testing::TestWithParam<ReadCase> {
  protected:
   void TearDown() override { INOUTRES = 0; }
-  TempDir dir_;
+  TempDir dir_{"task-unit"};
 };
 
 TEST_P(ReadTest, FromAFile) {
   const ReadCase& c = GetParam();
   std::string path = dir_.file("in");
-  write_bytes(path, c.bytes);
+  write_file(path, c.bytes);
   ASSIGN(INPUT, path);
   RESET(INPUT);
   ASSERT_EQ(INOUTRES, 0);
@@ -187,7 +166,7 @@ class TextFileTest : public ::testing::Test {
     ASSIGN(INPUT, "");
     ASSIGN(OUTPUT, "");
   }
-  TempDir dir_;
+  TempDir dir_{"task-unit"};
 };
 
 TEST_F(TextFileTest, OpeningFailuresLeaveTheirCodes) {
@@ -247,12 +226,12 @@ TEST_F(TextFileTest, WrongModesAndClosedFiles) {
 
 TEST_F(TextFileTest, PendingResultMakesOperationsDoNothing) {
   std::string path = dir_.file("out");
-  write_bytes(path, "kept");
+  write_file(path, "kept");
   INOUTRES = 2;
   ASSIGN(OUTPUT, path);
   REWRITE(OUTPUT);  // does nothing: the file keeps its bytes
   EXPECT_EQ(OUTPUT.mode, FileMode::closed);
-  EXPECT_EQ(read_bytes(path), "kept");
+  EXPECT_EQ(read_file(path), "kept");
   EXPECT_EQ(INOUTRES, 2);
   INOUTRES = 0;
   REWRITE(OUTPUT);
@@ -264,7 +243,7 @@ TEST_F(TextFileTest, PendingResultMakesOperationsDoNothing) {
   EXPECT_EQ(OUTPUT.mode, FileMode::writing) << "CLOSE does nothing while a code is pending";
   INOUTRES = 0;
   CLOSE(OUTPUT);
-  EXPECT_EQ(read_bytes(path), "42");
+  EXPECT_EQ(read_file(path), "42");
 }
 
 TEST_F(TextFileTest, WritesNumbersAndCharacters) {
@@ -281,10 +260,10 @@ TEST_F(TextFileTest, WritesNumbersAndCharacters) {
   WRITE_CHAR(0, OUTPUT, 0);
   WRITE_CHAR(3, OUTPUT, 'c');
   WRITELN_END(OUTPUT);
-  EXPECT_EQ(read_bytes(path), "") << "an ordinary file receives its text at CLOSE";
+  EXPECT_EQ(read_file(path), "") << "an ordinary file receives its text at CLOSE";
   CLOSE(OUTPUT);
   EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(read_bytes(path), std::string("42\r\n-50-2147483648   42-123\0  c\r\n", 33));
+  EXPECT_EQ(read_file(path), std::string("42\r\n-50-2147483648   42-123\0  c\r\n", 33));
 }
 
 TEST_F(TextFileTest, FullBufferIsWrittenOutBeforeTheNextCharacter) {
@@ -293,12 +272,12 @@ TEST_F(TextFileTest, FullBufferIsWrittenOutBeforeTheNextCharacter) {
   REWRITE(OUTPUT);
   for (int i = 0; i < 256; ++i)
     WRITE_CHAR(0, OUTPUT, static_cast<unsigned char>('a' + i % 26));
-  EXPECT_EQ(read_bytes(path).size(), 0u) << "256 characters fill the buffer without a write-out";
+  EXPECT_EQ(read_file(path).size(), 0u) << "256 characters fill the buffer without a write-out";
   WRITELN_END(OUTPUT);
-  EXPECT_EQ(read_bytes(path).size(), 256u);
+  EXPECT_EQ(read_file(path).size(), 256u);
   CLOSE(OUTPUT);
-  EXPECT_EQ(read_bytes(path).size(), 258u);
-  EXPECT_EQ(read_bytes(path).substr(254), "uv\r\n");
+  EXPECT_EQ(read_file(path).size(), 258u);
+  EXPECT_EQ(read_file(path).substr(254), "uv\r\n");
 }
 
 TEST_F(TextFileTest, DeviceIsWrittenOutAtEveryStatement) {
@@ -352,7 +331,7 @@ TEST_F(TextFileTest, AssignDropsAnOpenFileWithoutWritingIt) {
   int handle = OUTPUT.handle;
   ASSIGN(OUTPUT, path);
   EXPECT_EQ(OUTPUT.mode, FileMode::closed);
-  EXPECT_EQ(read_bytes(path), "");
+  EXPECT_EQ(read_file(path), "");
   ::close(handle);
 }
 
