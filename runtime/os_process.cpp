@@ -63,6 +63,29 @@ const void* fault_pc(void* context) {
 #endif
 }
 
+// The interrupted stack pointer, or 0 where it is not known.
+std::uintptr_t fault_sp(void* context) {
+  auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(uc->uc_mcontext.sp);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+// A fault on the guard below the main body's stack, or just below the
+// interrupted stack pointer (the process's own stack, when the runtime could
+// not reserve one), is the stack running out. The stack pointer moves down by
+// a frame at a time, so a frame's first touch lies within that distance.
+bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
+  constexpr std::uintptr_t kFrameReach = std::uintptr_t{64} << 10;
+  if (address >= guard_low && address < guard_high) return true;
+  return sp != 0 && address < sp + 256 && address + kFrameReach >= sp;
+}
+
 std::uint16_t fpe_number(int code) {
   switch (code) {
     case FPE_INTDIV:
@@ -90,7 +113,7 @@ void on_signal(int signal, siginfo_t* info, void* context) {
       break;
     case SIGSEGV: {
       auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-      if (address >= guard_low && address < guard_high) number = 202;
+      if (is_stack_overflow(address, fault_sp(context))) number = 202;
       break;
     }
     case SIGINT:

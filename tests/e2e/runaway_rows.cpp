@@ -20,6 +20,17 @@ const std::vector<Row> kRows = {
      202,
      9,
      {.stdout_kind = e2e::Stdout::pty, .stack_kib = 256}},
+#ifndef TASK_SANITIZED
+    // Too little address space for the runtime's own stack: the main body
+    // runs on the process's stack, whose end is just as much a stack
+    // overflow. (The sanitizers cannot start at all under such a limit.)
+    {"stack_overflow_on_the_process_stack",
+     "",
+     kAbsent,
+     202,
+     257,
+     {.stack_kib = 1024, .address_space_mib = 200}},
+#endif
 };
 
 class Runaway : public ::testing::TestWithParam<Row> {};

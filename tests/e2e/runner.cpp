@@ -132,6 +132,10 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     ::signal(SIGXFSZ, SIG_IGN);
     set_limit(RLIMIT_FSIZE, 0, 0);
   }
+  if (env.address_space_mib > 0) {
+    rlim_t bytes = rlim_t(env.address_space_mib) << 20;
+    set_limit(RLIMIT_AS, bytes, bytes);
+  }
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }

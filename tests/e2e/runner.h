@@ -36,8 +36,9 @@ struct Env {
   Stdout stdout_kind = Stdout::pipe;
   bool file_size_zero = false;  // RLIMIT_FSIZE 0 with SIGXFSZ ignored
   OpenFiles open_files = OpenFiles::unlimited;
-  int signal = 0;     // sent once the program blocks opening a fifo_blocked input
-  int stack_kib = 0;  // RLIMIT_STACK in KiB, 0 for the default
+  int signal = 0;             // sent once the program blocks opening a fifo_blocked input
+  int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
+  int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
 };
 
 struct Row {
