@@ -52,11 +52,13 @@ class Line {
   std::size_t length_ = 0;
 };
 
-}  // namespace
-
+// The report's identifier of a code location: its offset from the program
+// image's load address, the same on every run of one build.
 std::uint32_t location_id(const void* location) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(location) - os::image_base());
 }
+
+}  // namespace
 
 void write_report(std::uint16_t number, const void* address, const Call* frame) {
   Line line;

@@ -11,8 +11,4 @@ namespace task {
 // line ends with CR LF.
 void write_report(std::uint16_t number, const void* address, const Call* frame);
 
-// The report's identifier of a code location: its offset from the program
-// image's load address, the same on every run of one build.
-std::uint32_t location_id(const void* location);
-
 }  // namespace task
