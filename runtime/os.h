@@ -28,7 +28,8 @@ Result write(int handle, const unsigned char* buffer, std::size_t size);
 std::uint16_t close(int handle);
 bool is_char_device(int handle);
 // Raises the soft limit of open files by `extra`, up to the hard limit.
-void raise_open_limit(unsigned extra);
+// False where the system has no such limit, so that an open is not retried.
+bool raise_open_limit(unsigned extra);
 
 // Writes all of `size` bytes or gives up quietly; used for the report, which
 // has nowhere to send a failure of its own.

@@ -39,6 +39,8 @@ struct Env {
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
   int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
+
+  bool operator==(const Env&) const = default;
 };
 
 struct Row {
@@ -62,6 +64,9 @@ const char* input_name(Program program);
 const char* output_name(Program program);
 
 Outcome run(Program program, const Row& row);
+// Whether this system can give a run these surroundings; the rows it
+// cannot are skipped.
+bool runs_here(const Env& env);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names
