@@ -15,7 +15,7 @@ struct ReportShape {
   bool ok = false;
   std::string fault;  // what is wrong with the report, when not ok
   int number = -1;
-  int calls = 0;  // call lines
+  int calls = 0;              // call lines
   std::uint32_t highest = 0;  // the highest address of all lines
 };
 
