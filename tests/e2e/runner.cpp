@@ -111,8 +111,23 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   ::setrlimit(resource, &limit);
 }
 
+void make_raw(int terminal) {
+  struct termios raw;
+  ::tcgetattr(terminal, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(terminal, TCSANOW, &raw);
+}
+
+// Standard error's pipe or terminal: the end the child writes to and the one
+// the runner reads.
+struct ErrorEnds {
+  int child = -1;
+  int runner = -1;
+};
+
 [[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
-                             const fs::path& report, int pipe_end, int pty_slave) {
+                             const fs::path& report, int pipe_end, int pty_slave,
+                             ErrorEnds error_ends) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
   switch (env.stdout_kind) {
     case Stdout::pipe:
@@ -126,15 +141,16 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     case Stdout::closed:
       ::close(1);
       break;
-    case Stdout::pty: {
-      struct termios raw;
-      ::tcgetattr(pty_slave, &raw);
-      ::cfmakeraw(&raw);
-      ::tcsetattr(pty_slave, TCSANOW, &raw);
+    case Stdout::full_device:
+      ::dup2(::open("/dev/full", O_WRONLY), 1);
+      break;
+    case Stdout::pty:
+      make_raw(pty_slave);
       ::dup2(pty_slave, 1);
       break;
-    }
   }
+  if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
+  if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
   int null = ::open("/dev/null", O_RDONLY);
   ::dup2(null, 0);
   for (int handle = 3; handle < 1024; ++handle) {
@@ -164,8 +180,19 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
-  ::execl(path, path, static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(path)};
+  for (const std::string& arg : env.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path, argv.data());
   ::_exit(127);
+}
+
+void open_pty(int& master, int& slave) {
+  master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ::grantpt(master);
+  ::unlockpt(master);
+  slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
 }
 
 std::string drain(int handle) {
@@ -243,19 +270,24 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   int pty_master = -1;
   int pty_slave = -1;
-  if (env.stdout_kind == Stdout::pty) {
-    pty_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(pty_master);
-    ::unlockpt(pty_master);
-    pty_slave = ::open(::ptsname(pty_master), O_RDWR | O_NOCTTY);
+  if (env.stdout_kind == Stdout::pty) open_pty(pty_master, pty_slave);
+  ErrorEnds error_ends;
+  if (env.stderr_kind == Stderr::pty) {
+    open_pty(error_ends.runner, error_ends.child);
+    make_raw(error_ends.child);
+  } else if (env.stderr_kind == Stderr::pipe) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    error_ends = {ends[1], ends[0]};
   }
 
   int pipe_ends[2] = {-1, -1};
   if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
 
   pid_t child = ::fork();
-  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
+  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave, error_ends);
   if (pty_slave >= 0) ::close(pty_slave);
+  if (error_ends.child >= 0) ::close(error_ends.child);
   if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
 
   pid_t writer = -1;
@@ -299,6 +331,11 @@ Outcome run(const char* path, Program program, const Row& row) {
   } else if (env.stdout_kind == Stdout::file) {
     outcome.report = read_file(report);
   }
+  if (error_ends.runner >= 0) {
+    ::fcntl(error_ends.runner, F_SETFL, O_NONBLOCK);
+    outcome.errors = drain(error_ends.runner);
+    ::close(error_ends.runner);
+  }
 
   std::error_code error;
   fs::file_status status = fs::symlink_status(output, error);
@@ -331,6 +368,9 @@ void check(const char* path, Program program, const Row& row) {
     EXPECT_EQ(outcome.out, row.out);
   }
 
+  if (row.env.stderr_kind != Stderr::inherited) {
+    EXPECT_EQ(outcome.errors, row.errors) << "standard error";
+  }
   if (row.env.stdout_kind == Stdout::closed) return;
   if (row.status == 0) {
     EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +43,11 @@ struct ReadCase {
   std::string script;
   std::vector<std::string> results;
 };
+
+// Shown by its name in test listings and failures, not as raw bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string rep(char c, std::size_t n) {
   return std::string(n, c);
