@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,6 +91,19 @@ bool blocked_in_open(pid_t pid, const char* path) {
   return number == SYS_openat || number == SYS_open;
 }
 
+// Leaves a UNIX socket's name at `path`: the socket itself is closed, its
+// name stays in the directory.
+void make_socket_name(const fs::path& path) {
+  int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  name.copy(address.sun_path, name.size());
+  ASSERT_EQ(::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(handle);
+}
+
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
   struct rlimit limit {
     soft, hard
@@ -144,9 +159,9 @@ struct ErrorEnds {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGQUIT, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
-  if (env.file_size_zero) {
+  if (env.file_size >= 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    set_limit(RLIMIT_FSIZE, 0, 0);
+    set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   }
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
@@ -247,6 +262,9 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
     case OutputKind::symlink_to_dev_full:
       fs::create_symlink("/dev/full", output);
+      break;
+    case OutputKind::unix_socket:
+      make_socket_name(output);
       break;
   }
 
@@ -362,6 +380,11 @@ void check(const char* path, Program program, const Row& row) {
   ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
   EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
+  // The addresses are places in the program's image, counted from its start;
+  // an address of the running process would lie far beyond the file's end.
+  std::error_code error;
+  std::uintmax_t image_size = fs::file_size(path, error);
+  EXPECT_LT(shape.highest, image_size) << "report: " << outcome.report;
 }
 
 void check_manual(Program program, const std::vector<Row>& rows) {

@@ -25,7 +25,7 @@ enum class InputKind {
   fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full };
+enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
 enum class Stdout { pipe, file, closed, pty, full_device };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
 // same handle as standard output (2>&1).
@@ -37,7 +37,7 @@ struct Env {
   OutputKind output = OutputKind::regular;
   std::optional<std::string> existing_output;  // bytes of an output file that is there before
   Stdout stdout_kind = Stdout::pipe;
-  bool file_size_zero = false;  // RLIMIT_FSIZE 0 with SIGXFSZ ignored
+  int file_size = -1;  // RLIMIT_FSIZE in bytes with SIGXFSZ ignored; -1 for none
   OpenFiles open_files = OpenFiles::unlimited;
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
