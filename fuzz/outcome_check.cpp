@@ -24,7 +24,7 @@
 
 #include "report_shape.h"
 
-int task_program_main();
+int task_program_main(int argc, char** argv);
 
 namespace {
 
@@ -96,7 +96,9 @@ int main() {
     ::dup2(ends[1], 1);
     ::close(ends[0]);
     ::close(ends[1]);
-    task_program_main();
+    char name[] = "program";
+    char* argv[] = {name, nullptr};
+    task_program_main(1, argv);
     ::_exit(127);  // not reached: the program ends through its exit path
   }
   ::close(ends[1]);

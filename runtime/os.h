@@ -26,6 +26,9 @@ Result read(int handle, unsigned char* buffer, std::size_t size);
 Result write(int handle, const unsigned char* buffer, std::size_t size);
 std::uint16_t close(int handle);
 bool is_char_device(int handle);
+// True when the handle is a terminal (a character device that is not one,
+// such as /dev/null, is not).
+bool is_terminal(int handle);
 // Raises the soft limit of open files by `extra`, up to the hard limit.
 void raise_open_limit(unsigned extra);
 

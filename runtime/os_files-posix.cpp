@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,6 +156,12 @@ std::uint16_t close(int handle) {
 bool is_char_device(int handle) {
   struct stat info;
   return ::fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool is_terminal(int handle) {
+  // tcgetattr rather than isatty: it may be called from a signal handler.
+  struct termios settings;
+  return ::tcgetattr(handle, &settings) == 0;
 }
 
 void raise_open_limit(unsigned extra) {
