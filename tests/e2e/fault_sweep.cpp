@@ -183,6 +183,7 @@ Outcome run(const std::string& strace, const Case& c, const std::vector<std::str
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.emplace_back(c.path);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
