@@ -24,8 +24,17 @@ enum class InputKind {
   directory,
   fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
+  // A FIFO whose writer, once the program has opened it, removes it and the
+  // run directory, and then delivers the bytes.
+  fifo_run_dir_removed,
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
+enum class OutputKind {
+  regular,
+  directory,
+  symlink_to_dev_full,
+  unix_socket,
+  symlink_into_missing_directory,
+};
 enum class Stdout { pipe, file, closed, pty, full_device };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
 // same handle as standard output (2>&1).
@@ -44,6 +53,11 @@ struct Env {
   int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
   Stderr stderr_kind = Stderr::inherited;
   std::vector<std::string> args;  // arguments after the program's name
+  // SIGINT and SIGQUIT ignored when the program starts (a background job of
+  // a shell without job control, nohup). The signal of a fifo_blocked row is
+  // then sent, and the bytes delivered after it.
+  bool interrupts_ignored = false;
+  bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
 };
 
 struct Row {
