@@ -139,16 +139,23 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+#if defined(E2E_STATIC_PROGRAMS)
+  // A static program loads no libraries: the limit falls to the three
+  // standard handles before it starts.
+  if (env.open_files != OpenFiles::unlimited) set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+#else
   // The limit falls to the three standard handles once the program has
   // started (see open_files_shim.cpp); the sanitizer runtime then does not
   // come first among the libraries, which it is told to accept.
   if (env.open_files != OpenFiles::unlimited) {
     ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
-    ::setenv("E2E_OPEN_FILES_HARD", env.open_files == OpenFiles::exhausted ? "3" : "64", 1);
+    ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
+#endif
   ::execl(path, path, static_cast<char*>(nullptr));
   ::_exit(127);
 }
