@@ -358,4 +358,35 @@ void check_manual(Program program, const std::vector<Row>& rows) {
   }
 }
 
+void check_same_as_twin(Program program, const char* twin, const Row& row) {
+  Row plain{row.name, row.input};
+  const Outcome fast = run(program, plain);
+  const Outcome literal = run(twin, program, plain);
+  ASSERT_FALSE(fast.timed_out);
+  ASSERT_FALSE(literal.timed_out);
+  EXPECT_EQ(fast.status, literal.status);
+  EXPECT_EQ(fast.out, literal.out);
+  const ReportShape fast_report = parse_report(fast.report);
+  const ReportShape literal_report = parse_report(literal.report);
+  EXPECT_EQ(fast_report.ok, literal_report.ok);
+  EXPECT_EQ(fast_report.number, literal_report.number);
+  EXPECT_EQ(fast_report.calls, literal_report.calls);
+  EXPECT_EQ(fast.report.empty(), literal.report.empty());
+}
+
+std::vector<Row> plain_rows(const std::vector<Row>& rows) {
+  std::vector<Row> plain;
+  for (const Row& row : rows) {
+    const Env& env = row.env;
+    if (row.input != kNoInput && env.input == InputKind::file &&
+        env.output == OutputKind::regular && !env.existing_output &&
+        env.stdout_kind == Stdout::pipe && !env.file_size_zero &&
+        env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
+        env.address_space_mib == 0) {
+      plain.push_back(row);
+    }
+  }
+  return plain;
+}
+
 }  // namespace e2e
