@@ -1,5 +1,5 @@
 // The F of a partcount build that counts by the plain recursion: the
-// benchmark times whole runs of it beside the program's own.
+// benchmark and the fuzzer's outcome check compare the program with it.
 #include "count.h"
 
 using namespace task;
