@@ -31,7 +31,7 @@
 
 #include "report_shape.h"
 
-int task_program_main();
+int task_program_main(int argc, char** argv);
 
 namespace {
 
@@ -168,7 +168,11 @@ Outcome finish(pid_t child, int report_end, int budget_ms) {
 // The program itself, linked into this check.
 Outcome run_program() {
   int report_end = -1;
-  const pid_t child = start(report_end, [] { task_program_main(); });
+  const pid_t child = start(report_end, [] {
+    char name[] = "program";
+    char* argv[] = {name, nullptr};
+    task_program_main(1, argv);  // ends through the program's exit path
+  });
   return finish(child, report_end, 0);
 }
 

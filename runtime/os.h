@@ -27,12 +27,15 @@ Result read(int handle, unsigned char* buffer, std::size_t size);
 Result write(int handle, const unsigned char* buffer, std::size_t size);
 std::uint16_t close(int handle);
 bool is_char_device(int handle);
+// True when the handle is a terminal (a character device that is not one,
+// such as /dev/null, is not).
+bool is_terminal(int handle);
 // Raises the soft limit of open files by `extra`, up to the hard limit.
 void raise_open_limit(unsigned extra);
 
-// Writes all of `size` bytes or gives up quietly; used for the report, which
-// has nowhere to send a failure of its own.
-void write_all(int handle, const char* data, std::size_t size);
+// Writes all of `size` bytes or gives up quietly, telling which; used for
+// the report, which has nowhere to send a failure of its own.
+bool write_all(int handle, const char* data, std::size_t size);
 [[noreturn]] void exit_process(int status);
 
 // Start-up: standard handles 0, 1 and 2 that are closed are opened on

@@ -7,6 +7,16 @@
 
 using namespace task;
 
+const About ABOUT = {
+    "spreadcut",
+    "Reads a node count N (at most 300), an edge count P and P lines of two\n"
+    "node numbers, one undirected edge a line, from the file epidemic.in in the\n"
+    "current directory. Spreading starts at node 1 and goes on level by level;\n"
+    "at each level one front node is cut off with everything below it. Writes\n"
+    "one line to the file epidemic.out there: the number of nodes counted, plus\n"
+    "1 for node 1.\n",
+};
+
 Integer N;
 Integer P;
 L_IN H1;  // dummy first record of the edge list

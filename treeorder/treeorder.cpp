@@ -7,6 +7,14 @@
 
 using namespace task;
 
+const About ABOUT = {
+    "treeorder",
+    "Reads two lines from the file nlr.in in the current directory: the\n"
+    "in-order and the post-order sequence of a binary tree whose node\n"
+    "characters are all different. Writes one line to the file nlr.out there:\n"
+    "the tree's pre-order sequence.\n",
+};
+
 ShortString ZX;
 ShortString HX;
 POINT HEAD;

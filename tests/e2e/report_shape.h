@@ -5,6 +5,7 @@
 // decimal without leading zeros.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct ReportShape {
   bool ok = false;
   std::string fault;  // what is wrong with the report, when not ok
   int number = -1;
-  int calls = 0;  // call lines
+  int calls = 0;              // call lines
+  std::uint32_t highest = 0;  // the highest address of all lines
 };
 
 inline bool is_hex8(const std::string& text) {
@@ -61,6 +63,10 @@ inline ReportShape parse_report(const std::string& report) {
   if (!lines.back().empty()) {
     shape.fault = "no empty last line";
     return shape;
+  }
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    auto address = static_cast<std::uint32_t>(std::stoul(lines[i].substr(4), nullptr, 16));
+    if (address > shape.highest) shape.highest = address;
   }
   shape.ok = true;
   shape.number = std::stoi(first.substr(head.size(), digits_end - head.size()));

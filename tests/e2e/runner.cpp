@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,6 +91,19 @@ bool blocked_in_open(pid_t pid, const char* path) {
   return number == SYS_openat || number == SYS_open;
 }
 
+// Leaves a UNIX socket's name at `path`: the socket itself is closed, its
+// name stays in the directory.
+void make_socket_name(const fs::path& path) {
+  int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  name.copy(address.sun_path, name.size());
+  ASSERT_EQ(::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(handle);
+}
+
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
   struct rlimit limit {
     soft, hard
@@ -96,8 +111,23 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   ::setrlimit(resource, &limit);
 }
 
+void make_raw(int terminal) {
+  struct termios raw;
+  ::tcgetattr(terminal, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(terminal, TCSANOW, &raw);
+}
+
+// Standard error's pipe or terminal: the end the child writes to and the one
+// the runner reads.
+struct ErrorEnds {
+  int child = -1;
+  int runner = -1;
+};
+
 [[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
-                             const fs::path& report, int pipe_end, int pty_slave) {
+                             const fs::path& report, int pipe_end, int pty_slave,
+                             ErrorEnds error_ends) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
   switch (env.stdout_kind) {
     case Stdout::pipe:
@@ -111,15 +141,16 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     case Stdout::closed:
       ::close(1);
       break;
-    case Stdout::pty: {
-      struct termios raw;
-      ::tcgetattr(pty_slave, &raw);
-      ::cfmakeraw(&raw);
-      ::tcsetattr(pty_slave, TCSANOW, &raw);
+    case Stdout::full_device:
+      ::dup2(::open("/dev/full", O_WRONLY), 1);
+      break;
+    case Stdout::pty:
+      make_raw(pty_slave);
       ::dup2(pty_slave, 1);
       break;
-    }
   }
+  if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
+  if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
   int null = ::open("/dev/null", O_RDONLY);
   ::dup2(null, 0);
   for (int handle = 3; handle < 1024; ++handle) {
@@ -128,9 +159,9 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGQUIT, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
-  if (env.file_size_zero) {
+  if (env.file_size >= 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    set_limit(RLIMIT_FSIZE, 0, 0);
+    set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   }
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
@@ -156,8 +187,19 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
 #endif
-  ::execl(path, path, static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(path)};
+  for (const std::string& arg : env.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path, argv.data());
   ::_exit(127);
+}
+
+void open_pty(int& master, int& slave) {
+  master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ::grantpt(master);
+  ::unlockpt(master);
+  slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
 }
 
 std::string drain(int handle) {
@@ -228,23 +270,31 @@ Outcome run(const char* path, Program program, const Row& row) {
     case OutputKind::symlink_to_dev_full:
       fs::create_symlink("/dev/full", output);
       break;
+    case OutputKind::unix_socket:
+      make_socket_name(output);
+      break;
   }
 
   int pty_master = -1;
   int pty_slave = -1;
-  if (env.stdout_kind == Stdout::pty) {
-    pty_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(pty_master);
-    ::unlockpt(pty_master);
-    pty_slave = ::open(::ptsname(pty_master), O_RDWR | O_NOCTTY);
+  if (env.stdout_kind == Stdout::pty) open_pty(pty_master, pty_slave);
+  ErrorEnds error_ends;
+  if (env.stderr_kind == Stderr::pty) {
+    open_pty(error_ends.runner, error_ends.child);
+    make_raw(error_ends.child);
+  } else if (env.stderr_kind == Stderr::pipe) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    error_ends = {ends[1], ends[0]};
   }
 
   int pipe_ends[2] = {-1, -1};
   if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
 
   pid_t child = ::fork();
-  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
+  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave, error_ends);
   if (pty_slave >= 0) ::close(pty_slave);
+  if (error_ends.child >= 0) ::close(error_ends.child);
   if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
 
   pid_t writer = -1;
@@ -288,6 +338,11 @@ Outcome run(const char* path, Program program, const Row& row) {
   } else if (env.stdout_kind == Stdout::file) {
     outcome.report = read_file(report);
   }
+  if (error_ends.runner >= 0) {
+    ::fcntl(error_ends.runner, F_SETFL, O_NONBLOCK);
+    outcome.errors = drain(error_ends.runner);
+    ::close(error_ends.runner);
+  }
 
   std::error_code error;
   fs::file_status status = fs::symlink_status(output, error);
@@ -320,6 +375,9 @@ void check(const char* path, Program program, const Row& row) {
     EXPECT_EQ(outcome.out, row.out);
   }
 
+  if (row.env.stderr_kind != Stderr::inherited) {
+    EXPECT_EQ(outcome.errors, row.errors) << "standard error";
+  }
   if (row.env.stdout_kind == Stdout::closed) return;
   if (row.status == 0) {
     EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
@@ -329,6 +387,11 @@ void check(const char* path, Program program, const Row& row) {
   ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
   EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
+  // The addresses are places in the program's image, counted from its start;
+  // an address of the running process would lie far beyond the file's end.
+  std::error_code error;
+  std::uintmax_t image_size = fs::file_size(path, error);
+  EXPECT_LT(shape.highest, image_size) << "report: " << outcome.report;
 }
 
 void check_manual(Program program, const std::vector<Row>& rows) {

@@ -25,8 +25,11 @@ enum class InputKind {
   fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full };
-enum class Stdout { pipe, file, closed, pty };
+enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
+enum class Stdout { pipe, file, closed, pty, full_device };
+// Standard error: the runner's own, a pipe, a terminal of its own, or the
+// same handle as standard output (2>&1).
+enum class Stderr { inherited, pipe, pty, as_stdout };
 enum class OpenFiles { unlimited, exhausted_with_room, exhausted };
 
 struct Env {
@@ -34,11 +37,13 @@ struct Env {
   OutputKind output = OutputKind::regular;
   std::optional<std::string> existing_output;  // bytes of an output file that is there before
   Stdout stdout_kind = Stdout::pipe;
-  bool file_size_zero = false;  // RLIMIT_FSIZE 0 with SIGXFSZ ignored
+  int file_size = -1;  // RLIMIT_FSIZE in bytes with SIGXFSZ ignored; -1 for none
   OpenFiles open_files = OpenFiles::unlimited;
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
   int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
+  Stderr stderr_kind = Stderr::inherited;
+  std::vector<std::string> args;  // arguments after the program's name
 };
 
 struct Row {
@@ -48,11 +53,15 @@ struct Row {
   int status = 0;
   int calls = 0;  // call lines of the report when status is not 0
   Env env = {};
+  // Standard error's bytes afterwards, checked unless standard error is the
+  // runner's own.
+  std::string errors;
 };
 
 struct Outcome {
-  int status = -1;  // exit status, or 128 + signal when killed
-  std::string report;
+  int status = -1;                 // exit status, or 128 + signal when killed
+  std::string report;              // standard output's bytes
+  std::string errors;              // standard error's bytes, unless it is the runner's own
   std::optional<std::string> out;  // nullopt when the output file is absent
   bool output_is_directory = false;
   bool timed_out = false;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,6 +114,12 @@ bool is_char_device(int handle) {
   return ::fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool is_terminal(int handle) {
+  // tcgetattr rather than isatty: it may be called from a signal handler.
+  struct termios settings;
+  return ::tcgetattr(handle, &settings) == 0;
+}
+
 void raise_open_limit(unsigned extra) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
@@ -123,14 +130,15 @@ void raise_open_limit(unsigned extra) {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-void write_all(int handle, const char* data, std::size_t size) {
+bool write_all(int handle, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t put = ::write(handle, data, size);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) return false;
     data += put;
     size -= static_cast<std::size_t>(put);
   }
+  return true;
 }
 
 }  // namespace task::os
