@@ -443,9 +443,9 @@ std::vector<Row> plain_rows(const std::vector<Row>& rows) {
     const Env& env = row.env;
     if (row.input != kNoInput && env.input == InputKind::file &&
         env.output == OutputKind::regular && !env.existing_output &&
-        env.stdout_kind == Stdout::pipe && !env.file_size_zero &&
+        env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
         env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
-        env.address_space_mib == 0) {
+        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
       plain.push_back(row);
     }
   }
