@@ -1,12 +1,12 @@
-// The two parts measured in one pass over the post-order range.
+// The two parts measured without a pass per pair of positions.
 //
 // The nested loop sets MIN1 to the first and MAX1 to the last position J of
 // H1..H2 whose character equals some character of Z1..M - 1: only whether a
 // byte occurs in the part matters, not where or how often. So the bytes of
-// each part are marked in a table of the 256 byte values, and one pass over
-// H1..H2 reads the table at each position. The table is cleared again before
-// returning, and each call to GEN measures before it builds a child, so one
-// table serves every call.
+// each part are marked in a table of the 256 byte values, and MIN1 is found
+// by a walk up from H1 to the first marked character, MAX1 by a walk down
+// from H2 to the last; the same for the right part. A mark is the number of
+// the measuring that set it, so the tables never need clearing.
 #include <cstdint>
 
 #include "treeorder.h"
@@ -15,36 +15,39 @@ using namespace task;
 
 namespace {
 
-constexpr unsigned char kLeft = 1;
-constexpr unsigned char kRight = 2;
+std::uint32_t MEASURING = 0;       // the number of the measuring under way
+std::uint32_t IN_LEFT[256] = {};   // by byte: the last measuring whose left part holds it
+std::uint32_t IN_RIGHT[256] = {};  // the same for the right part
 
-unsigned char IN_PART[256];  // kLeft, kRight or both for each byte value
+// The first and the last position of H1..H2 whose character is marked with
+// the current measuring in `in_part`; 32767 and 0 when there is none.
+void ENDS(const std::uint32_t* in_part, Integer H1, Integer H2, Integer& MIN, Integer& MAX) {
+  MIN = 32767;
+  MAX = 0;
+  for (std::int32_t J = H1.value(); J <= H2.value(); ++J) {
+    if (in_part[HX.at(J)] == MEASURING) {
+      MIN = J;
+      break;
+    }
+  }
+  if (MIN == 32767) return;
+  for (std::int32_t J = H2.value();; --J) {
+    if (in_part[HX.at(J)] == MEASURING) {
+      MAX = J;
+      return;
+    }
+  }
+}
 
 }  // namespace
 
 void PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2, Integer& MIN1, Integer& MAX1,
            Integer& MIN2, Integer& MAX2) {
+  MEASURING = MEASURING + 1;
   for (std::int32_t I = Z1.value(); I <= M.value() - 1; ++I)
-    IN_PART[ZX.at(I)] |= kLeft;
+    IN_LEFT[ZX.at(I)] = MEASURING;
   for (std::int32_t I = M.value() + 1; I <= Z2.value(); ++I)
-    IN_PART[ZX.at(I)] |= kRight;
-
-  MIN1 = 32767;
-  MAX1 = 0;
-  MIN2 = 32767;
-  MAX2 = 0;
-  for (std::int32_t J = H1.value(); J <= H2.value(); ++J) {
-    const unsigned char SIDE = IN_PART[HX.at(J)];
-    if ((SIDE & kLeft) != 0) {
-      if (MIN1 > J) MIN1 = J;
-      MAX1 = J;
-    }
-    if ((SIDE & kRight) != 0) {
-      if (MIN2 > J) MIN2 = J;
-      MAX2 = J;
-    }
-  }
-
-  for (std::int32_t I = Z1.value(); I <= Z2.value(); ++I)
-    IN_PART[ZX.at(I)] = 0;
+    IN_RIGHT[ZX.at(I)] = MEASURING;
+  ENDS(IN_LEFT, H1, H2, MIN1, MAX1);
+  ENDS(IN_RIGHT, H1, H2, MIN2, MAX2);
 }
