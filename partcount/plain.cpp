@@ -4,7 +4,8 @@
 
 using namespace task;
 
+// No call guard of its own: F_LITERAL's stands for this call, so a report
+// has as many call lines as the program's.
 Long F(Integer S, Integer T, Integer K) {
-  TASK_CALL;
   return F_LITERAL(S, T, K);
 }
