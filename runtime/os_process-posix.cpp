@@ -147,11 +147,15 @@ void stack_entry() {
 void prepare_standard_handles() {
   for (int handle = 0; handle <= 2; ++handle) {
     if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
-      // open() takes the lowest free handle, which is this one.
-      ::open("/dev/null", O_RDWR);
+      // open() takes the lowest free handle, which is this one. Where
+      // /dev/null cannot be opened the handle stays closed: writes to it
+      // then fail, and the task files never take it (see os_files).
+      int filled = ::open("/dev/null", O_RDWR);
+      if (filled >= 0 && filled != handle) ::close(filled);
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void* map_memory(std::size_t size) {
@@ -178,13 +182,19 @@ void install_fault_handlers(FaultHandler on_fault) {
 [[noreturn]] void run_on_large_stack(void (*body)()) {
   void* memory = ::mmap(nullptr, kStackSize + kGuardSize, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED || ::getcontext(&body_context) != 0) {
+  auto* base = static_cast<unsigned char*>(memory);
+  // Without its guard the stack would run into whatever lies below it
+  // unnoticed, so a stack whose guard cannot be set is not used either.
+  if (memory != MAP_FAILED &&
+      (::mprotect(base, kGuardSize, PROT_NONE) != 0 || ::getcontext(&body_context) != 0)) {
+    ::munmap(memory, kStackSize + kGuardSize);
+    memory = MAP_FAILED;
+  }
+  if (memory == MAP_FAILED) {
     // No room for a stack of our own: run on the one we have.
     body();
     exit_process(0);
   }
-  auto* base = static_cast<unsigned char*>(memory);
-  ::mprotect(base, kGuardSize, PROT_NONE);
   ::madvise(base + kGuardSize, kStackSize, MADV_HUGEPAGE);
   guard_low = reinterpret_cast<std::uintptr_t>(base);
   guard_high = guard_low + kGuardSize;
@@ -200,6 +210,20 @@ void install_fault_handlers(FaultHandler on_fault) {
   // A one-way switch: the body never comes back to this stack (it ends the
   // process), so nothing of the start-up context needs saving.
   ::setcontext(&body_context);
+  // The switch failed (setting the signal mask of the new context can) and
+  // we are still here: run on the process's stack, as without a stack of our
+  // own.
+#if defined(TASK_ASAN)
+  const void* fiber_bottom = nullptr;
+  std::size_t fiber_size = 0;
+  __sanitizer_finish_switch_fiber(nullptr, &fiber_bottom, &fiber_size);
+  __sanitizer_start_switch_fiber(nullptr, fiber_bottom, fiber_size);
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  guard_low = 0;
+  guard_high = 0;
+  ::munmap(memory, kStackSize + kGuardSize);
+  body();
   exit_process(0);
 }
 
