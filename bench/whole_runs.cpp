@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Input& row = rows[i];
     const fs::path dir = root / std::to_string(i);
-    commands.push_back({row.name, build + "/" + row.program + "/" + row.program, dir, row.status, {}});
+    commands.push_back(
+        {row.name, build + "/" + row.program + "/" + row.program, dir, row.status, {}});
     if (!baseline.empty())
       commands.push_back({row.name, baseline + "/" + row.program, dir, row.status, {}});
   }

@@ -152,11 +152,15 @@ void stack_entry() {
 void prepare_standard_handles() {
   for (int handle = 0; handle <= 2; ++handle) {
     if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
-      // open() takes the lowest free handle, which is this one.
-      ::open("/dev/null", O_RDWR);
+      // open() takes the lowest free handle, which is this one. Where
+      // /dev/null cannot be opened the handle stays closed: writes to it
+      // then fail, and the task files never take it (see os_files).
+      int filled = ::open("/dev/null", O_RDWR);
+      if (filled >= 0 && filled != handle) ::close(filled);
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void* map_memory(std::size_t size) {
@@ -186,17 +190,25 @@ void install_fault_handlers(FaultHandler on_fault) {
   constexpr std::size_t kSize = kGuardSize + kStackSize;
   void* memory = ::mmap(nullptr, kSize + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED || ::getcontext(&body_context) != 0) {
+  unsigned char* base = nullptr;
+  if (memory != MAP_FAILED) {
+    const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (reserved + kHugePage - 1) & ~(kHugePage - 1);
+    base = static_cast<unsigned char*>(memory) + (aligned - reserved);
+    if (aligned > reserved) ::munmap(memory, aligned - reserved);
+    ::munmap(base + kSize, kHugePage - (aligned - reserved));
+    // Without its guard the stack would run into whatever lies below it
+    // unnoticed, so a stack whose guard cannot be set is not used either.
+    if (::mprotect(base, kGuardSize, PROT_NONE) != 0 || ::getcontext(&body_context) != 0) {
+      ::munmap(base, kSize);
+      memory = MAP_FAILED;
+    }
+  }
+  if (memory == MAP_FAILED) {
     // No room for a stack of our own: run on the one we have.
     body();
     exit_process(0);
   }
-  const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
-  const std::uintptr_t aligned = (reserved + kHugePage - 1) & ~(kHugePage - 1);
-  auto* base = static_cast<unsigned char*>(memory) + (aligned - reserved);
-  if (aligned > reserved) ::munmap(memory, aligned - reserved);
-  ::munmap(base + kSize, kHugePage - (aligned - reserved));
-  ::mprotect(base, kGuardSize, PROT_NONE);
   ::madvise(base + kGuardSize, kDeepSize, MADV_HUGEPAGE);
   ::madvise(base + kGuardSize + kDeepSize, kTopSize, MADV_NOHUGEPAGE);
   guard_low = reinterpret_cast<std::uintptr_t>(base);
@@ -213,6 +225,20 @@ void install_fault_handlers(FaultHandler on_fault) {
   // A one-way switch: the body never comes back to this stack (it ends the
   // process), so nothing of the start-up context needs saving.
   ::setcontext(&body_context);
+  // The switch failed (setting the signal mask of the new context can) and
+  // we are still here: run on the process's stack, as without a stack of our
+  // own.
+#if defined(TASK_ASAN)
+  const void* fiber_bottom = nullptr;
+  std::size_t fiber_size = 0;
+  __sanitizer_finish_switch_fiber(nullptr, &fiber_bottom, &fiber_size);
+  __sanitizer_start_switch_fiber(nullptr, fiber_bottom, fiber_size);
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+  guard_low = 0;
+  guard_high = 0;
+  ::munmap(base, kSize);
+  body();
   exit_process(0);
 }
 

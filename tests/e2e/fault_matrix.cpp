@@ -115,6 +115,49 @@ std::vector<Row> matrix(const Profile& p) {
        217,
        1,
        {.input = InputKind::fifo_blocked, .signal = SIGQUIT}},
+      // Standard output closed where /dev/null cannot fill its place: the
+      // output file gets a handle of its own and the report goes nowhere.
+      {"stdout_closed_and_no_dev_null",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.stdout_kind = Stdout::closed, .empty_dev = true}},
+      // The report's own writes: it waits for room in a non-blocking pipe,
+      // goes on after a write that would block or was interrupted, and
+      // after a write that failed sends nothing more.
+      {"report_to_a_slow_nonblocking_pipe",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.stdout_kind = Stdout::slow_pipe}},
+      {"report_write_would_block",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.inject = "write:error=EAGAIN:when=2"}},
+      {"report_write_interrupted",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.inject = "write:error=EINTR:when=2"}},
+      {"report_write_fails",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.inject = "write:error=EIO:when=2", .report_lines = 1}},
+      // The second signal-mask request of start-up is the switch to the
+      // runtime's own stack; when it fails the body runs on the process's.
+      {"stack_switch_fails",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.inject = "rt_sigprocmask:error=EINVAL:when=2"}},
   };
 }
 

@@ -4,7 +4,9 @@
 #include "report_shape.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -125,12 +127,52 @@ struct ErrorEnds {
   int runner = -1;
 };
 
+// A private mount namespace in which /dev is an empty file system: nothing
+// there can be opened.
+bool empty_dev() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
+// A pipe of one page that holds all but kSlowPipeRoom bytes of filler when
+// the program starts, non-blocking on the program's side, and a reader that
+// starts late and takes a little at a time.
+constexpr std::size_t kSlowPipePage = 4096;
+constexpr std::size_t kSlowPipeRoom = 40;
+
+bool fill_slow_pipe(const int ends[2]) {
+  if (::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(kSlowPipePage)) < 0) return false;
+  std::string filler(kSlowPipePage - kSlowPipeRoom, 'x');
+  if (::write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+    return false;
+  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0;
+}
+
+std::string read_slowly(int handle) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string bytes;
+  char chunk[256];
+  for (;;) {
+    ssize_t got = ::read(handle, chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return bytes.size() < kSlowPipePage - kSlowPipeRoom ? ""
+                                                      : bytes.substr(kSlowPipePage - kSlowPipeRoom);
+}
+
 [[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
-                             const fs::path& report, int pipe_end, int pty_slave,
-                             ErrorEnds error_ends) {
+                             const fs::path& report, const fs::path& trace, int pipe_end,
+                             int pty_slave, ErrorEnds error_ends) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  int null = ::open("/dev/null", O_RDONLY);
+  ::dup2(null, 0);
+  if (env.empty_dev && !empty_dev()) ::_exit(125);
   switch (env.stdout_kind) {
     case Stdout::pipe:
+    case Stdout::slow_pipe:
       ::dup2(pipe_end, 1);
       break;
     case Stdout::file: {
@@ -151,18 +193,15 @@ struct ErrorEnds {
   }
   if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
   if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
-  int null = ::open("/dev/null", O_RDONLY);
-  ::dup2(null, 0);
   for (int handle = 3; handle < 1024; ++handle) {
     if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
   }
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGQUIT, SIG_DFL);
+  // The dispositions a shell gives a command.
   ::signal(SIGPIPE, SIG_DFL);
-  if (env.file_size >= 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  }
+  ::signal(SIGXFSZ, SIG_DFL);
+  if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
     set_limit(RLIMIT_AS, bytes, bytes);
@@ -191,6 +230,16 @@ struct ErrorEnds {
   for (const std::string& arg : env.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  if (!env.inject.empty()) {
+    // strace's own arguments, then the program's.
+    std::string inject = "inject=" + env.inject;
+    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-o"),
+                              const_cast<char*>(trace.c_str()), const_cast<char*>("-e"),
+                              inject.data()};
+    traced.insert(traced.end(), argv.begin(), argv.end());
+    ::execvp("strace", traced.data());
+    ::_exit(124);
+  }
   ::execv(path, argv.data());
   ::_exit(127);
 }
@@ -258,6 +307,9 @@ Outcome run(const char* path, Program program, const Row& row) {
       case InputKind::fifo_blocked:
         ::mkfifo(input.c_str(), 0644);
         break;
+      case InputKind::proc_self_mem:
+        fs::create_symlink("/proc/self/mem", input);
+        break;
     }
   }
   switch (env.output) {
@@ -289,13 +341,20 @@ Outcome run(const char* path, Program program, const Row& row) {
   }
 
   int pipe_ends[2] = {-1, -1};
-  if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
+  const bool slow = env.stdout_kind == Stdout::slow_pipe;
+  if ((env.stdout_kind == Stdout::pipe || slow) && ::pipe(pipe_ends) != 0) return {};
+  if (slow && !fill_slow_pipe(pipe_ends)) return {};
 
   pid_t child = ::fork();
-  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave, error_ends);
+  if (child == 0)
+    exec_child(path, dir.run(), env, report, dir.aside("trace"), pipe_ends[1], pty_slave,
+               error_ends);
   if (pty_slave >= 0) ::close(pty_slave);
   if (error_ends.child >= 0) ::close(error_ends.child);
   if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
+  std::thread slow_reader;
+  std::string slow_report;
+  if (slow) slow_reader = std::thread([&] { slow_report = read_slowly(pipe_ends[0]); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
@@ -327,8 +386,12 @@ Outcome run(const char* path, Program program, const Row& row) {
   }
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 
-  // The report is far smaller than a pipe's buffer, so it waits there.
-  if (pipe_ends[0] >= 0) {
+  if (slow) {
+    slow_reader.join();
+    outcome.report = slow_report;
+    ::close(pipe_ends[0]);
+  } else if (pipe_ends[0] >= 0) {
+    // The report is far smaller than a pipe's buffer, so it waits there.
     outcome.report = drain(pipe_ends[0]);
     ::close(pipe_ends[0]);
   } else if (pty_master >= 0) {
@@ -359,6 +422,8 @@ void check(const char* path, Program program, const Row& row) {
   ASSERT_NE(path[0], '\0') << "program not built";
   Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
+  ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";
+  ASSERT_NE(outcome.status, 124) << "strace is not installed";
   EXPECT_EQ(outcome.status, row.status);
 
   if (row.out == kAbsent) {
@@ -381,6 +446,15 @@ void check(const char* path, Program program, const Row& row) {
   if (row.env.stdout_kind == Stdout::closed) return;
   if (row.status == 0) {
     EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
+    return;
+  }
+  if (row.env.report_lines > 0) {
+    // Cut where the report's own write failed: whole lines, the first
+    // one complete.
+    const ReportShape shape = parse_report_prefix(outcome.report);
+    ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
+    EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+    EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << outcome.report;
     return;
   }
   const ReportShape shape = parse_report(outcome.report);

@@ -22,11 +22,13 @@ inline const std::string kAnyOutput = "\x01<output file not checked>";
 enum class InputKind {
   file,
   directory,
-  fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
-  fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
+  fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
+  fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
+  proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
 };
 enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
-enum class Stdout { pipe, file, closed, pty, full_device };
+// slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
+enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
 // same handle as standard output (2>&1).
 enum class Stderr { inherited, pipe, pty, as_stdout };
@@ -37,13 +39,20 @@ struct Env {
   OutputKind output = OutputKind::regular;
   std::optional<std::string> existing_output;  // bytes of an output file that is there before
   Stdout stdout_kind = Stdout::pipe;
-  int file_size = -1;  // RLIMIT_FSIZE in bytes with SIGXFSZ ignored; -1 for none
+  int file_size = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ at its default; -1 for none
   OpenFiles open_files = OpenFiles::unlimited;
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
   int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
   Stderr stderr_kind = Stderr::inherited;
   std::vector<std::string> args;  // arguments after the program's name
+  bool empty_dev = false;         // a private mount namespace whose /dev is empty
+  // A system call made to fail, as strace's -e inject takes it
+  // ("write:error=EIO:when=2"); the program runs under strace.
+  std::string inject;
+  // When set, a write of the report failed: the report holds only its first
+  // report_lines lines.
+  int report_lines = 0;
 };
 
 struct Row {

@@ -165,6 +165,14 @@ const std::vector<Row> kRows = {
     // 255 characters and the CR fill the buffer; the LF writes it out.
     {"file_size_limit_at_the_line_end", lines(kA255, "A"), "", 101, 1, {.file_size = 0}},
     {"file_size_limit_at_close", lines("AB", "BA"), "", 101, 1, {.file_size = 0}},
+    // A read that the system fails with an input or output error is a read
+    // fault, not the system's own number for it (which would read as 5).
+    {"input_read_fault",
+     lines("AB", "BA"),
+     kUntouched,
+     30,
+     1,
+     {.input = e2e::InputKind::proc_self_mem, .existing_output = "old answer\r\n"}},
 };
 
 E2E_SUITE(Treeorder, e2e::Program::treeorder, kRows);
