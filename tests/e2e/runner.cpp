@@ -219,16 +219,23 @@ std::string read_slowly(int handle) {
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+#if defined(E2E_STATIC_PROGRAMS)
+  // A static program loads no libraries: the limit falls to the three
+  // standard handles before it starts.
+  if (env.open_files != OpenFiles::unlimited) set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+#else
   // The limit falls to the three standard handles once the program has
   // started (see open_files_shim.cpp); the sanitizer runtime then does not
   // come first among the libraries, which it is told to accept.
   if (env.open_files != OpenFiles::unlimited) {
     ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
-    ::setenv("E2E_OPEN_FILES_HARD", env.open_files == OpenFiles::exhausted ? "3" : "64", 1);
+    ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
+#endif
   std::vector<char*> argv{const_cast<char*>(path)};
   for (const std::string& arg : env.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -503,6 +510,37 @@ void check_manual(Program program, const std::vector<Row>& rows) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
         << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
   }
+}
+
+void check_same_as_twin(Program program, const char* twin, const Row& row) {
+  Row plain{row.name, row.input};
+  const Outcome fast = run(program, plain);
+  const Outcome literal = run(twin, program, plain);
+  ASSERT_FALSE(fast.timed_out);
+  ASSERT_FALSE(literal.timed_out);
+  EXPECT_EQ(fast.status, literal.status);
+  EXPECT_EQ(fast.out, literal.out);
+  const ReportShape fast_report = parse_report(fast.report);
+  const ReportShape literal_report = parse_report(literal.report);
+  EXPECT_EQ(fast_report.ok, literal_report.ok);
+  EXPECT_EQ(fast_report.number, literal_report.number);
+  EXPECT_EQ(fast_report.calls, literal_report.calls);
+  EXPECT_EQ(fast.report.empty(), literal.report.empty());
+}
+
+std::vector<Row> plain_rows(const std::vector<Row>& rows) {
+  std::vector<Row> plain;
+  for (const Row& row : rows) {
+    const Env& env = row.env;
+    if (row.input != kNoInput && env.input == InputKind::file &&
+        env.output == OutputKind::regular && !env.existing_output &&
+        env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
+        env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
+        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
+      plain.push_back(row);
+    }
+  }
+  return plain;
 }
 
 }  // namespace e2e

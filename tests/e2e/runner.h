@@ -104,6 +104,15 @@ void check(const char* path, Program program, const Row& row);
 // rows end with.
 void check_manual(Program program, const std::vector<Row>& rows);
 
+// Runs the row's input through the program and through `twin`, a build of it
+// with the plain method, both in plain surroundings, and expects the same
+// outcome: exit status, output file and the report's number of call lines.
+void check_same_as_twin(Program program, const char* twin, const Row& row);
+// The rows that run in plain surroundings (an input file, a regular output,
+// a pipe for standard output and no limits), whose outcome depends on the
+// input alone.
+std::vector<Row> plain_rows(const std::vector<Row>& rows);
+
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
@@ -123,5 +132,16 @@ inline void PrintTo(const Row& row, std::ostream* os) {
   }                                                             \
   INSTANTIATE_TEST_SUITE_P(                                     \
       Rows, Suite, ::testing::ValuesIn(rows),                   \
+      [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
+
+// Declares a suite that runs each plain row of a program through its twin
+// too (see check_same_as_twin).
+#define E2E_TWIN_SUITE(Suite, program, twin, rows)               \
+  class Suite : public ::testing::TestWithParam<::e2e::Row> {};  \
+  TEST_P(Suite, SameOutcome) {                                   \
+    ::e2e::check_same_as_twin((program), (twin), GetParam());    \
+  }                                                              \
+  INSTANTIATE_TEST_SUITE_P(                                      \
+      Rows, Suite, ::testing::ValuesIn(::e2e::plain_rows(rows)), \
       [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
 // NOLINTEND(bugprone-macro-parentheses)
