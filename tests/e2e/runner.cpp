@@ -61,12 +61,15 @@ class RunDir {
 };
 
 // Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
-// them so that each arrives as a read of its own.
-pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes) {
+// them so that each arrives as a read of its own. With `remove_dir`, the FIFO
+// and its directory are removed first, once the program holds it open.
+pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool remove_dir = false) {
   pid_t writer = ::fork();
   if (writer != 0) return writer;
   int handle = ::open(fifo.c_str(), O_WRONLY);
   if (handle < 0) ::_exit(1);
+  if (remove_dir && (::unlink(fifo.c_str()) != 0 || ::rmdir(fifo.parent_path().c_str()) != 0))
+    ::_exit(1);
   std::size_t at = 0;
   for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
     std::size_t count = std::min(size, bytes.size() - at);
@@ -196,11 +199,18 @@ std::string read_slowly(int handle) {
   for (int handle = 3; handle < 1024; ++handle) {
     if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
   }
-  ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGQUIT, SIG_DFL);
+  ::signal(SIGINT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
+  ::signal(SIGQUIT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
   // The dispositions a shell gives a command.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
+  sigset_t faults;
+  sigemptyset(&faults);
+  if (env.faults_blocked) {
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+      sigaddset(&faults, fault);
+  }
+  ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
@@ -305,6 +315,7 @@ Outcome run(const char* path, Program program, const Row& row) {
         break;
       case InputKind::fifo_chunks:
       case InputKind::fifo_blocked:
+      case InputKind::fifo_run_dir_removed:
         ::mkfifo(input.c_str(), 0644);
         break;
       case InputKind::proc_self_mem:
@@ -324,6 +335,9 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
     case OutputKind::unix_socket:
       make_socket_name(output);
+      break;
+    case OutputKind::symlink_into_missing_directory:
+      fs::create_symlink(fs::path("missing") / output_name(program), output);
       break;
   }
 
@@ -358,6 +372,8 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
+  if (env.input == InputKind::fifo_run_dir_removed)
+    writer = start_chunk_writer(input, row.input, true);
 
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
@@ -367,6 +383,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child, env.signal);
+    if (env.interrupts_ignored) writer = start_chunk_writer(input, row.input);
   }
 
   int wait_status = 0;

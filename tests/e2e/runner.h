@@ -25,8 +25,17 @@ enum class InputKind {
   fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
   proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
+  // A FIFO whose writer, once the program has opened it, removes it and the
+  // run directory, and then delivers the bytes.
+  fifo_run_dir_removed,
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
+enum class OutputKind {
+  regular,
+  directory,
+  symlink_to_dev_full,
+  unix_socket,
+  symlink_into_missing_directory,
+};
 // slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
 enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
@@ -53,6 +62,11 @@ struct Env {
   // When set, a write of the report failed: the report holds only its first
   // report_lines lines.
   int report_lines = 0;
+  // SIGINT and SIGQUIT ignored when the program starts (a background job of
+  // a shell without job control, nohup). The signal of a fifo_blocked row is
+  // then sent, and the bytes delivered after it.
+  bool interrupts_ignored = false;
+  bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
 };
 
 struct Row {
