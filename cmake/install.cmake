@@ -21,7 +21,44 @@ install(FILES ${task_man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The README and the examples, under share/doc/<project>/.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The licence as a machine-readable copyright file, made from LICENSE: its
+# text, each line indented by a space and each empty line a lone " .".
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE task_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" task_notice "${task_license}")
+set(task_holder "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" task_terms "${task_license}")
+string(REGEX REPLACE "\n$" "" task_terms "${task_terms}")
+string(REPLACE "\n\n" "\n.\n" task_terms "${task_terms}")
+string(REPLACE "\n" "\n " task_terms "${task_terms}")
+file(WRITE ${CMAKE_BINARY_DIR}/debian/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+
+Files: *
+Copyright: ${task_holder}
+License: Expat
+ ${task_terms}
+")
+install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The changelog, compressed as Debian keeps it.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${TASK_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
+          > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        PATTERN run.sh EXCLUDE)
+# The script that runs the installed programs on the examples.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/run.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# What the package checker is told about the static programs.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
 
 # The Debian package: `cpack -G DEB` in the build directory.
 set(CPACK_GENERATOR DEB)

@@ -5,6 +5,14 @@
 
 using namespace task;
 
+const About ABOUT = {
+    "partcount",
+    "Reads two numbers, N and K, from the file t2.in in the current directory,\n"
+    "and writes one line to the file t2.out there: the number of ways to write\n"
+    "N as a sum of exactly K positive integers, the order of the terms not\n"
+    "mattering.\n",
+};
+
 Integer N;
 Integer K;
 

@@ -13,7 +13,7 @@ void range_error() {
 void io_error() {
   std::uint16_t code = INOUTRES;
   INOUTRES = 0;
-  run_error(code, __builtin_return_address(0));
+  run_error(code, __builtin_return_address(0), INOUTRES_FILE);
 }
 
 void INT_OVERFLOW() {

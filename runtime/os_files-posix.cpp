@@ -1,7 +1,10 @@
-// File requests of the runtime, and the mapping of the system's error codes.
+// File requests of the runtime, and the one table that turns the system's
+// error codes into the runtime's I/O results.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,47 +31,89 @@ bool directory_exists(const char* name) {
   return ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The requests whose failures become I/O results.
+enum class Request : std::uint8_t { open, read, write, close };
+
+constexpr std::uint16_t kWriteFault = 29;
+constexpr std::uint16_t kReadFault = 30;
+constexpr std::uint16_t kGeneralFailure = 31;
+
+// Every error that an open, read, write or close request (and the status
+// request after an open) can give, with the system error number of the same
+// meaning in the numbering of the I/O results. An input or output error
+// (EIO) depends on the request; an error that is not here is a general
+// failure. No error number of the system is passed on as it is: those
+// numbers would collide with the runtime's own codes.
+struct Meaning {
+  int error;
+  std::uint16_t code;
+};
+
+// One meaning a line.
+// clang-format off
+constexpr Meaning kMeanings[] = {
+    {ENOENT, 2},                                  // file not found (3: a directory is missing)
+    {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  // path not found
+    {EMFILE, 4}, {ENFILE, 4},                     // too many open files
+    {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EROFS, 5},
+    {ETXTBSY, 5}, {EBUSY, 5},                     // access denied, or the file is in use
+    {EBADF, 6},                                   // invalid handle
+    {ENOMEM, 8},                                  // not enough memory
+    {EOPNOTSUPP, 50},                             // request not supported
+    {ENETDOWN, 59}, {ENETUNREACH, 59}, {ENETRESET, 59}, {ECONNABORTED, 59},
+    {ECONNRESET, 59}, {EHOSTDOWN, 59}, {EHOSTUNREACH, 59}, {ENOLINK, 59},
+    {ECOMM, 59}, {EREMOTEIO, 59},                 // unexpected network error
+    {ESTALE, 64},                                 // the network name is no longer available
+    {EEXIST, 80},                                 // the file exists
+    {EINVAL, 87},                                 // invalid parameter
+    {EPIPE, 109},                                 // the pipe has been ended
+    {ENOSPC, 112}, {EDQUOT, 112},                 // disk full
+    {ETIMEDOUT, 121},                             // the time-out expired
+    {ENXIO, 152}, {ENODEV, 152},                  // drive not ready: no device behind the name
+    {EFBIG, 223}, {EOVERFLOW, 223},               // the file is too large
+};
+// clang-format on
+
+std::uint16_t map_error(int error, Request request, const char* name) {
+  if (error == 0) return 0;
+  if (error == ENOENT && !directory_exists(name)) return 3;
+  if (error == EIO) {
+    if (request == Request::read) return kReadFault;
+    // A close reports a write that failed late.
+    if (request == Request::write || request == Request::close) return kWriteFault;
+    return kGeneralFailure;
+  }
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.error == error) return meaning.code;
+  }
+  return kGeneralFailure;
+}
+
 Result failure(int error, const char* name) {
-  return {kNoHandle, map_error(error, name)};
+  return {kNoHandle, map_error(error, Request::open, name)};
+}
+
+// Handles 0, 1 and 2 belong to the standard files, also when one of them was
+// closed at start and could not be filled: a task file that gets one moves
+// above them, so that nothing meant for standard output can land in it.
+Result above_standard(int handle, const char* name) {
+  if (handle > 2) return {handle, 0};
+  int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+  int error = errno;
+  ::close(handle);
+  if (moved < 0) return failure(error, name);
+  return {moved, 0};
 }
 
 Result open_with(const char* name, int flags) {
   for (;;) {
     int handle = ::open(name, flags | O_CLOEXEC, 0666);
-    if (handle >= 0) return {handle, 0};
+    if (handle >= 0) return above_standard(handle, name);
     if (errno != EINTR) return failure(errno, name);
   }
 }
 
 }  // namespace
-
-std::uint16_t map_error(int error, const char* name) {
-  switch (error) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return directory_exists(name) ? 2 : 3;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-      return 5;
-    case ENXIO:
-    case ENODEV:
-      return 152;
-    default:
-      // Anything else keeps the system's own number.
-      return static_cast<std::uint16_t>(error);
-  }
-}
 
 Result open_read(const char* name) {
   Result opened = open_with(name, O_RDONLY);
@@ -83,14 +128,19 @@ Result open_read(const char* name) {
 }
 
 Result open_write(const char* name) {
-  return open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  Result opened = open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  // Creating a file finds no file missing, only a directory on its way (the
+  // working directory removed meanwhile, a link into a directory that does
+  // not exist): path not found.
+  if (opened.code == 2) opened.code = 3;
+  return opened;
 }
 
 Result read(int handle, unsigned char* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ::read(handle, buffer, size);
     if (got >= 0) return {static_cast<long>(got), 0};
-    if (errno != EINTR) return {0, map_error(errno, "")};
+    if (errno != EINTR) return {0, map_error(errno, Request::read, "")};
   }
 }
 
@@ -98,19 +148,25 @@ Result write(int handle, const unsigned char* buffer, std::size_t size) {
   for (;;) {
     ssize_t put = ::write(handle, buffer, size);
     if (put >= 0) return {static_cast<long>(put), 0};
-    if (errno != EINTR) return {0, map_error(errno, "")};
+    if (errno != EINTR) return {0, map_error(errno, Request::write, "")};
   }
 }
 
 std::uint16_t close(int handle) {
   // On Linux the handle is released even when close reports EINTR.
   if (::close(handle) == 0 || errno == EINTR) return 0;
-  return map_error(errno, "");
+  return map_error(errno, Request::close, "");
 }
 
 bool is_char_device(int handle) {
   struct stat info;
   return ::fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool is_terminal(int handle) {
+  // tcgetattr rather than isatty: it may be called from a signal handler.
+  struct termios settings;
+  return ::tcgetattr(handle, &settings) == 0;
 }
 
 bool raise_open_limit(unsigned extra) {
@@ -124,14 +180,26 @@ bool raise_open_limit(unsigned extra) {
   return true;
 }
 
-void write_all(int handle, const char* data, std::size_t size) {
+bool write_all(int handle, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t put = ::write(handle, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    size -= static_cast<std::size_t>(put);
+    if (put > 0) {
+      data += put;
+      size -= static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put == 0 || (errno != EINTR && errno != EAGAIN)) return false;
+    if (errno == EAGAIN) {
+      // A non-blocking handle that has no room: wait until it has some.
+      struct pollfd room {};
+      room.fd = handle;
+      room.events = POLLOUT;
+      while (::poll(&room, 1, -1) < 0) {
+        if (errno != EINTR && errno != EAGAIN) return false;
+      }
+    }
   }
+  return true;
 }
 
 }  // namespace task::os

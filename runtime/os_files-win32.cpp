@@ -34,32 +34,9 @@ HANDLE system_handle(int handle) {
   }
 }
 
-// The number of the request that just failed; one that failed without
-// saying why is a general failure.
-std::uint16_t last_error() {
-  DWORD error = ::GetLastError();
-  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : map_error(static_cast<int>(error), "");
-}
-
-// Other processes may read, write and remove the file while it is open, as
-// on systems without mandatory locks.
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-Result open_with(const char* name, DWORD access, DWORD disposition) {
-  int place = kFirstFile;
-  while (place < kHandles && files[place] != nullptr)
-    ++place;
-  if (place == kHandles) return {kNoHandle, map_error(ERROR_TOO_MANY_OPEN_FILES, name)};
-  HANDLE opened =
-      ::CreateFileA(name, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return {kNoHandle, last_error()};
-  files[place] = opened;
-  return {place, 0};
-}
-
-}  // namespace
-
-std::uint16_t map_error(int error, const char* /*name*/) {
+// The I/O result of a system error number: the number itself, but for the
+// few failures that the runtime's numbering names otherwise.
+std::uint16_t io_result(DWORD error) {
   switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -70,10 +47,35 @@ std::uint16_t map_error(int error, const char* /*name*/) {
       return 152;
     default:
       // The system's own number, where it fits the I/O result.
-      if (error < 0 || error > 0xFFFF) return ERROR_GEN_FAILURE;
+      if (error > 0xFFFF) return ERROR_GEN_FAILURE;
       return static_cast<std::uint16_t>(error);
   }
 }
+
+// The number of the request that just failed; one that failed without
+// saying why is a general failure.
+std::uint16_t last_error() {
+  DWORD error = ::GetLastError();
+  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : io_result(error);
+}
+
+// Other processes may read, write and remove the file while it is open, as
+// on systems without mandatory locks.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+Result open_with(const char* name, DWORD access, DWORD disposition) {
+  int place = kFirstFile;
+  while (place < kHandles && files[place] != nullptr)
+    ++place;
+  if (place == kHandles) return {kNoHandle, ERROR_TOO_MANY_OPEN_FILES};
+  HANDLE opened =
+      ::CreateFileA(name, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return {kNoHandle, last_error()};
+  files[place] = opened;
+  return {place, 0};
+}
+
+}  // namespace
 
 Result open_read(const char* name) {
   return open_with(name, GENERIC_READ, OPEN_EXISTING);
@@ -114,19 +116,28 @@ bool is_char_device(int handle) {
   return ::GetFileType(system_handle(handle)) == FILE_TYPE_CHAR;
 }
 
+bool is_terminal(int handle) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(system_handle(handle), &mode) != 0;
+}
+
 bool raise_open_limit(unsigned /*extra*/) {
   // Windows sets no limit of open files that a process could raise.
   return false;
 }
 
-void write_all(int handle, const char* data, std::size_t size) {
+bool write_all(int handle, const char* data, std::size_t size) {
+  // A write to a pipe or a file waits for room and takes all it can.
   HANDLE target = system_handle(handle);
   while (size > 0) {
     DWORD put = 0;
-    if (!::WriteFile(target, data, static_cast<DWORD>(size), &put, nullptr) || put == 0) return;
+    if (!::WriteFile(target, data, static_cast<DWORD>(size), &put, nullptr) || put == 0) {
+      return false;
+    }
     data += put;
     size -= put;
   }
+  return true;
 }
 
 }  // namespace task::os

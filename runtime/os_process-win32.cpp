@@ -2,7 +2,9 @@
 // memory, the fault net and the main body's stack.
 //
 // Processor faults reach the runtime through a vectored exception handler,
-// which runs on the faulting thread before any frame-based handler. The
+// which runs on the faulting thread before any frame-based handler, on what
+// is left of its stack; it hands the stop over to a fiber with a stack of
+// its own, so that the stop has room also when the stack ran out. The
 // interrupt keys reach it through the console's control handler, which the
 // system runs on a thread of its own: that thread holds the main thread
 // still and stops the program in its place.
@@ -21,11 +23,17 @@ namespace task::os {
 namespace {
 
 // Room on the stack that the system keeps for the handler of a stack
-// overflow, enough to write the report and end the process.
+// overflow, enough to switch to the stop's own stack.
 constexpr ULONG kOverflowReserve = 64 << 10;
+constexpr SIZE_T kStopStackSize = 256 << 10;
 
 FaultHandler fault_handler = nullptr;
 HANDLE main_thread = nullptr;
+
+// The fiber that runs the stop of a fault, and what it is to report.
+void* stop_fiber = nullptr;
+std::uint16_t fault_number_to_report = 0;
+const void* fault_pc_to_report = nullptr;
 
 // The thread that has begun the stop, 0 while none has. A fault and an
 // interrupt key can come at once; only the first of them stops the program.
@@ -73,14 +81,23 @@ std::uint16_t fault_number(DWORD code) {
   }
 }
 
+void WINAPI run_stop(void* /*unused*/) {
+  fault_handler(fault_number_to_report, fault_pc_to_report);
+}
+
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   std::uint16_t number = fault_number(info->ExceptionRecord->ExceptionCode);
   // A fault inside a stop already under way is left to the system.
   if (number == 0 || !claim_stop()) return EXCEPTION_CONTINUE_SEARCH;
+  fault_number_to_report = number;
   // The saved register holds the address as an integer.
-  fault_handler(number,
-                reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
-                    info->ContextRecord->Rip));
+  fault_pc_to_report = reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+      info->ContextRecord->Rip);
+  // The stop never comes back.
+  if (stop_fiber != nullptr && ::GetCurrentThreadId() == ::GetThreadId(main_thread)) {
+    ::SwitchToFiber(stop_fiber);
+  }
+  run_stop(nullptr);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -126,6 +143,9 @@ void install_fault_handlers(FaultHandler on_fault) {
                     &main_thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
   ULONG reserve = kOverflowReserve;
   ::SetThreadStackGuarantee(&reserve);
+  if (::ConvertThreadToFiber(nullptr) != nullptr) {
+    stop_fiber = ::CreateFiber(kStopStackSize, run_stop, nullptr);
+  }
   ::AddVectoredExceptionHandler(1, on_exception);
   ::SetConsoleCtrlHandler(on_console_key, TRUE);
 }

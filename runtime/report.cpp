@@ -37,10 +37,12 @@ class Line {
     for (int shift = 28; shift >= 0; shift -= 4)
       put(kDigits[(value >> shift) & 0xF]);
   }
+  // Sends the line whole. After a write that failed nothing more is sent,
+  // so what arrived is always a prefix of the report.
   void send() {
     put('\r');
     put('\n');
-    os::write_all(STDOUT.handle, buffer_, length_);
+    if (!broken_) broken_ = !os::write_all(STDOUT.handle, buffer_, length_);
     length_ = 0;
   }
 
@@ -50,6 +52,7 @@ class Line {
   }
   char buffer_[64];
   std::size_t length_ = 0;
+  bool broken_ = false;
 };
 
 // The report's identifier of a code location: its offset from the program

@@ -16,11 +16,12 @@ void run_main_body() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Global variables are zero and the heap's initial memory is reserved with
   // the image. A closed standard handle is filled first, so that no task
   // file can take handle 1 and the report never lands in one.
   task::os::prepare_standard_handles();
+  task::answer_help_or_version(ABOUT, argc, argv);
   task::process_heap();
   task::open_standard_files();
   task::install_fault_net();

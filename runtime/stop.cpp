@@ -1,6 +1,7 @@
 // Run-time error N and the exit path.
 #include "stop.h"
 
+#include "about.h"
 #include "calls.h"
 #include "os.h"
 #include "report.h"
@@ -18,6 +19,7 @@ namespace {
 const void* error_address = nullptr;
 bool error_recorded = false;
 const Call* error_frame = nullptr;
+const char* error_file = nullptr;
 StopSeam stop_seam = nullptr;
 
 }  // namespace
@@ -26,13 +28,14 @@ void set_stop_seam(StopSeam seam) {
   stop_seam = seam;
 }
 
-void run_error(std::uint16_t number, const void* address) {
+void run_error(std::uint16_t number, const void* address, const char* file) {
   if (stop_seam != nullptr) stop_seam(number, chain_length(innermost_call));
   os::block_interrupts();
   error_number = number;
   exit_code = number;
   error_address = address;
   error_frame = innermost_call;
+  error_file = file;
   error_recorded = true;
   DO_EXIT();
 }
@@ -43,7 +46,10 @@ void HANDLEERROR(std::uint16_t number) {
 
 void DO_EXIT() {
   // No exit procedures and no unit finalization exist.
-  if (error_recorded) write_report(error_number, error_address, error_frame);
+  if (error_recorded) {
+    write_report(error_number, error_address, error_frame);
+    write_stop_line(error_number, error_file);
+  }
   release_file_handles();
   os::exit_process(exit_code % 256);
 }

@@ -11,8 +11,9 @@ extern std::uint16_t error_number;
 extern std::uint16_t exit_code;
 
 // Stops with run-time error N located at `address`, with the innermost active
-// call as the error frame. Never returns.
-[[noreturn]] void run_error(std::uint16_t number, const void* address);
+// call as the error frame. Never returns. `file` names the file of a file
+// error, for the line that the stop adds on a terminal.
+[[noreturn]] void run_error(std::uint16_t number, const void* address, const char* file = nullptr);
 
 // Run-time error N located just after the call of HANDLEERROR.
 [[noreturn, gnu::noinline, gnu::cold]] void HANDLEERROR(std::uint16_t number);

@@ -58,8 +58,8 @@ void WRITELN_END(TextFile& file);
 
 // Shared by the reading and writing operations.
 namespace text {
-// Stores `code` as the pending I/O result.
-void fail(std::uint16_t code);
+// Stores `code` as the pending I/O result, left by an operation on `file`.
+void fail(const TextFile& file, std::uint16_t code);
 // Refills a reading buffer with one request; false when nothing came.
 bool refill(TextFile& file);
 // Writes out a writing buffer in one request; a failure leaves 101.

@@ -7,6 +7,7 @@
 namespace task {
 
 std::uint16_t INOUTRES = 0;
+const char* INOUTRES_FILE = "";
 
 TextFile INPUT;
 TextFile OUTPUT;
@@ -36,7 +37,7 @@ void open_as(TextFile& file, FileMode mode) {
   file.end = 0;
   os::Result opened = open_file(file, mode == FileMode::reading ? os::open_read : os::open_write);
   if (opened.code != 0) {
-    text::fail(opened.code);
+    text::fail(file, opened.code);
     return;
   }
   file.handle = static_cast<int>(opened.value);
@@ -46,8 +47,9 @@ void open_as(TextFile& file, FileMode mode) {
 
 }  // namespace
 
-void text::fail(std::uint16_t code) {
+void text::fail(const TextFile& file, std::uint16_t code) {
   INOUTRES = code;
+  INOUTRES_FILE = file.name;
 }
 
 void open_standard_files() {
@@ -84,12 +86,12 @@ void REWRITE(TextFile& file) {
 void CLOSE(TextFile& file) {
   if (INOUTRES != 0) return;
   if (file.mode == FileMode::closed) {
-    text::fail(103);
+    text::fail(file, 103);
     return;
   }
   if (file.mode == FileMode::writing) text::write_out(file);
   std::uint16_t released = os::close(file.handle);
-  if (released != 0 && INOUTRES == 0) text::fail(released);
+  if (released != 0 && INOUTRES == 0) text::fail(file, released);
   file.mode = FileMode::closed;
   file.handle = os::kNoHandle;
   file.pos = 0;

@@ -18,7 +18,7 @@ bool is_line_end(unsigned char c) {
 // writing) or 103 (closed).
 bool readable(const TextFile& file) {
   if (file.mode == FileMode::reading) return true;
-  text::fail(file.mode == FileMode::writing ? 104 : 103);
+  text::fail(file, file.mode == FileMode::writing ? 104 : 103);
   return false;
 }
 
@@ -36,7 +36,7 @@ bool text::refill(TextFile& file) {
   if (got.code != 0) {
     // A failing read delivers nothing; the operation carries on as at end
     // of file with the code pending.
-    if (INOUTRES == 0) fail(got.code);
+    if (INOUTRES == 0) fail(file, got.code);
     return false;
   }
   file.end = static_cast<std::size_t>(got.value);
@@ -46,7 +46,7 @@ bool text::refill(TextFile& file) {
 Long READ_SINT(TextFile& file) {
   if (INOUTRES != 0 || !readable(file)) return 0;
   if (!has_char(file)) {
-    text::fail(106);
+    text::fail(file, 106);
     return 0;
   }
   // Blanks and line ends before the token are crossed; the file ending here
@@ -56,6 +56,22 @@ Long READ_SINT(TextFile& file) {
     if (!is_blank(file.buffer[file.pos])) break;
     ++file.pos;
   }
+  // A token of at most nine decimal digits that ends with a blank inside the
+  // buffer (as nearly every token does) is converted while it is scanned: its
+  // value is the conversion's, with no sign, prefix or limit to consider.
+  // Every other token is gathered and converted in full.
+  {
+    std::size_t at = file.pos;
+    std::int32_t value = 0;
+    while (at < file.end && at - file.pos < 9 && file.buffer[at] >= '0' && file.buffer[at] <= '9') {
+      value = value * 10 + (file.buffer[at] - '0');
+      ++at;
+    }
+    if (at > file.pos && at < file.end && is_blank(file.buffer[at])) {
+      file.pos = at;
+      return value;
+    }
+  }
   unsigned char token[255];
   std::size_t length = 0;
   while (length < sizeof token && has_char(file) && !is_blank(file.buffer[file.pos])) {
@@ -63,7 +79,7 @@ Long READ_SINT(TextFile& file) {
   }
   std::optional<std::int32_t> value = convert_number_token(token, length);
   if (!value) {
-    text::fail(106);
+    text::fail(file, 106);
     return 0;
   }
   return *value;

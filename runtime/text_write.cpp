@@ -10,7 +10,7 @@ namespace {
 // reading) or 103 (closed).
 bool writable(const TextFile& file) {
   if (file.mode == FileMode::writing) return true;
-  text::fail(file.mode == FileMode::reading ? 105 : 103);
+  text::fail(file, file.mode == FileMode::reading ? 105 : 103);
   return false;
 }
 
@@ -25,7 +25,7 @@ void pad(TextFile& file, std::int32_t width, std::size_t length) {
 void text::write_out(TextFile& file) {
   if (file.pos == 0) return;
   os::Result put = os::write(file.handle, file.buffer, file.pos);
-  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) fail(101);
+  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) fail(file, 101);
   file.pos = 0;
 }
 

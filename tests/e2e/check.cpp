@@ -62,6 +62,12 @@ void check(const char* path, Program program, const Row& row) {
   if (!runs_here(row.env)) GTEST_SKIP() << "surroundings that this system cannot give";
   Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
+  ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";
+  ASSERT_NE(outcome.status, 124) << "strace is not installed";
+  if (!row.env.inject.empty()) {
+    EXPECT_EQ(outcome.injected_call.rfind(row.env.injected_call, 0), 0u)
+        << "the call made to fail was: " << outcome.injected_call;
+  }
   EXPECT_EQ(outcome.status, row.status);
 
   if (row.out == kAbsent) {
@@ -78,15 +84,32 @@ void check(const char* path, Program program, const Row& row) {
     EXPECT_EQ(outcome.out, row.out);
   }
 
+  if (row.env.stderr_kind != Stderr::inherited) {
+    EXPECT_EQ(outcome.errors, row.errors) << "standard error";
+  }
   if (row.env.stdout_kind == Stdout::closed) return;
   if (row.status == 0) {
     EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
+    return;
+  }
+  if (row.env.report_lines > 0) {
+    // Cut where the report's own write failed: whole lines, the first
+    // one complete.
+    const ReportShape shape = parse_report_prefix(outcome.report);
+    ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
+    EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+    EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << outcome.report;
     return;
   }
   const ReportShape shape = parse_report(outcome.report);
   ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
   EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
+  // The addresses are places in the program's image, counted from its start;
+  // an address of the running process would lie far beyond the file's end.
+  std::error_code error;
+  std::uintmax_t image_size = fs::file_size(path, error);
+  EXPECT_LT(shape.highest, image_size) << "report: " << outcome.report;
 }
 
 void check_manual(Program program, const std::vector<Row>& rows) {
@@ -114,6 +137,37 @@ void check_manual(Program program, const std::vector<Row>& rows) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
         << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
   }
+}
+
+void check_same_as_twin(Program program, const char* twin, const Row& row) {
+  Row plain{row.name, row.input};
+  const Outcome fast = run(program, plain);
+  const Outcome literal = run(twin, program, plain);
+  ASSERT_FALSE(fast.timed_out);
+  ASSERT_FALSE(literal.timed_out);
+  EXPECT_EQ(fast.status, literal.status);
+  EXPECT_EQ(fast.out, literal.out);
+  const ReportShape fast_report = parse_report(fast.report);
+  const ReportShape literal_report = parse_report(literal.report);
+  EXPECT_EQ(fast_report.ok, literal_report.ok);
+  EXPECT_EQ(fast_report.number, literal_report.number);
+  EXPECT_EQ(fast_report.calls, literal_report.calls);
+  EXPECT_EQ(fast.report.empty(), literal.report.empty());
+}
+
+std::vector<Row> plain_rows(const std::vector<Row>& rows) {
+  std::vector<Row> plain;
+  for (const Row& row : rows) {
+    const Env& env = row.env;
+    if (row.input != kNoInput && env.input == InputKind::file &&
+        env.output == OutputKind::regular && !env.existing_output &&
+        env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
+        env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
+        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
+      plain.push_back(row);
+    }
+  }
+  return plain;
 }
 
 }  // namespace e2e

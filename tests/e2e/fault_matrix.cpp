@@ -4,6 +4,7 @@
 // terminal standard output, a FIFO, an interrupt) and gives the outcome.
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ std::vector<Row> matrix(const Profile& p) {
        1,
        {.input = InputKind::directory, .existing_output = kOldAnswer}},
       {"output_is_a_directory", ok, kUntouched, 5, 1, {.output = OutputKind::directory}},
+      {"output_is_a_socket", ok, kUntouched, 152, 1, {.output = OutputKind::unix_socket}},
+      // A directory on the way to the output file that does not exist.
+      {"output_linked_into_a_missing_directory",
+       ok,
+       kUntouched,
+       3,
+       1,
+       {.output = OutputKind::symlink_into_missing_directory}},
+      {"run_directory_removed_while_reading",
+       ok,
+       kAbsent,
+       3,
+       1,
+       {.input = InputKind::fifo_run_dir_removed}},
       {"output_on_a_full_device",
        ok,
        kAnyOutput,
@@ -62,7 +77,10 @@ std::vector<Row> matrix(const Profile& p) {
        p.device_calls,
        {.output = OutputKind::symlink_to_dev_full}},
       // Limits of the process.
-      {"file_size_limit_zero", ok, "", 101, 1, {.file_size_zero = true}},
+      {"file_size_limit_zero", ok, "", 101, 1, {.file_size = 0}},
+      // The system takes two bytes of the write-out at close: a short write
+      // is a failed one, and the file keeps what was taken.
+      {"file_size_limit_two_bytes", ok, p.ok_output.substr(0, 2), 101, 1, {.file_size = 2}},
       {"open_files_exhausted_raise_finds_room",
        ok,
        p.ok_output,
@@ -115,6 +133,64 @@ std::vector<Row> matrix(const Profile& p) {
        217,
        1,
        {.input = InputKind::fifo_blocked, .signal = SIGQUIT}},
+      // Keys that were ignored when the program started stay ignored.
+      {"ignored_interrupt_while_opening_a_fifo",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.input = InputKind::fifo_blocked, .signal = SIGINT, .interrupts_ignored = true}},
+      {"ignored_quit_while_opening_a_fifo",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.input = InputKind::fifo_blocked, .signal = SIGQUIT, .interrupts_ignored = true}},
+      // Standard output closed where /dev/null cannot fill its place: the
+      // output file gets a handle of its own and the report goes nowhere.
+      {"stdout_closed_and_no_dev_null",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.stdout_kind = Stdout::closed, .empty_dev = true}},
+      // The report's own writes: it waits for room in a non-blocking pipe,
+      // goes on after a write that would block or was interrupted, and
+      // after a write that failed sends nothing more.
+      {"report_to_a_slow_nonblocking_pipe",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.stdout_kind = Stdout::slow_pipe}},
+      {"report_write_would_block",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.inject = "write:error=EAGAIN:when=2", .injected_call = "write(1, \"  0x"}},
+      {"report_write_interrupted",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       p.deep_calls,
+       {.inject = "write:error=EINTR:when=2", .injected_call = "write(1, \"  0x"}},
+      {"report_write_fails",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.inject = "write:error=EIO:when=2", .injected_call = "write(1, \"  0x", .report_lines = 1}},
+      // The third signal-mask request of start-up (after the fault signals
+      // are unblocked and the mask is saved) is the switch to the runtime's
+      // own stack; when it fails the body runs on the process's.
+      {"stack_switch_fails",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.inject = "rt_sigprocmask:error=EINVAL:when=3",
+        .injected_call = "rt_sigprocmask(SIG_SETMASK, [], NULL"}},
   };
 }
 
@@ -167,5 +243,34 @@ const Profile kTreeorder = {
 };
 E2E_SUITE(TreeorderFaults, e2e::Program::treeorder, matrix(kTreeorder));
 #endif
+
+// The report's addresses are places in the program's image, counted from
+// its start, so a failing run gives the same report byte for byte however
+// address-space randomisation places the image.
+TEST(ReportAddresses, SameOnEveryRunOfOneBuild) {
+  std::ifstream setting("/proc/sys/kernel/randomize_va_space");
+  int randomisation = 0;
+  setting >> randomisation;
+  if (randomisation == 0) GTEST_SKIP() << "address-space randomisation is off";
+  struct Failing {
+    e2e::Program program;
+    const Profile& profile;
+  };
+  std::vector<Failing> programs = {{e2e::Program::partcount, kPartcount}};
+#ifdef SPREADCUT_PATH
+  programs.push_back({e2e::Program::spreadcut, kSpreadcut});
+#endif
+#ifdef TREEORDER_PATH
+  programs.push_back({e2e::Program::treeorder, kTreeorder});
+#endif
+  for (const Failing& failing : programs) {
+    const Row row = {"deep", failing.profile.deep_input, kAnyOutput, failing.profile.deep_status};
+    e2e::Outcome first = e2e::run(failing.program, row);
+    e2e::Outcome second = e2e::run(failing.program, row);
+    EXPECT_EQ(first.status, failing.profile.deep_status);
+    EXPECT_NE(first.report, "");
+    EXPECT_EQ(first.report, second.report) << e2e::input_name(failing.program);
+  }
+}
 
 }  // namespace

@@ -1,4 +1,5 @@
 // partcount end to end: "t2.in" in, "t2.out" out.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,11 @@ const std::vector<Row> kRows = {
     {"rest_of_line_and_later_lines_skipped", "7 3 9\r\n5 5\r\n", "4\r\n"},
     {"lf_line_ends", "\t 7\n\n  3\n", "4\r\n"},
     {"hex_and_octal_tokens", "$7 &3", "4\r\n"},
+    // 2 to the 64th plus 7 fails as a number; it must not wrap round to 7.
+    {"twenty_digits_do_not_wrap", "18446744073709551623 3\r\n", kAbsent, 106, 1},
+    {"vertical_tab_is_no_blank", "\v7 3\r\n", kAbsent, 106, 1},
+    // A token of 255 characters is read whole: 254 zeros and the 7.
+    {"token_of_255_characters", std::string(254, '0') + "7 3\r\n", "4\r\n"},
     {"first_number_out_of_range", "40000 x\r\n", kAbsent, 201, 1},
     {"second_number_out_of_range", "7 40000\r\n", kAbsent, 201, 1},
     {"second_token_not_a_number", "7 x\r\n", kAbsent, 106, 1},

@@ -4,6 +4,8 @@
 
 using namespace task;
 
+const About ABOUT = {"runaway", "Recurses until the stack runs out.\n"};
+
 Long DEPTH;
 
 [[gnu::noinline]] void DIVE() {

@@ -58,17 +58,50 @@ void take(HANDLE pipe, std::string& bytes) {
   }
 }
 
+// A pipe whose writing end the child inherits, with room for the longest
+// report, so that the child never waits on it.
+bool make_pipe(Owned& runner_end, Owned& child_end) {
+  SECURITY_ATTRIBUTES inherit = inherited();
+  if (!::CreatePipe(runner_end.out(), child_end.out(), &inherit, 1 << 16)) return false;
+  return ::SetHandleInformation(runner_end.get(), HANDLE_FLAG_INHERIT, 0) != 0;
+}
+
+// One word of a command line, as the C run-time library splits it again.
+std::string quoted(const std::string& word) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are doubled before a quote, which is escaped itself.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
 }  // namespace
 
 bool runs_here(const Env& env) {
   // Only what a Windows user meets too: an input file or a directory in its
-  // place, an output file (there before or not) or a directory, and standard
-  // output a pipe, a disk file or none.
+  // place, an output file (there before or not) or a directory, standard
+  // output a pipe, a disk file or none, standard error a pipe or the same
+  // handle, and arguments.
   Env here;
   if (env.input == InputKind::directory) here.input = env.input;
   if (env.output == OutputKind::directory) here.output = env.output;
   here.existing_output = env.existing_output;
-  if (env.stdout_kind != Stdout::pty) here.stdout_kind = env.stdout_kind;
+  if (env.stdout_kind == Stdout::file || env.stdout_kind == Stdout::closed) {
+    here.stdout_kind = env.stdout_kind;
+  }
+  if (env.stderr_kind == Stderr::pipe || env.stderr_kind == Stderr::as_stdout) {
+    here.stderr_kind = env.stderr_kind;
+  }
+  here.args = env.args;
   return here == env;
 }
 
@@ -101,26 +134,32 @@ Outcome run(const char* path, Program program, const Row& row) {
   Owned child_stdout;
   switch (env.stdout_kind) {
     case Stdout::pipe:
-      // Room for the longest report, so that the child never waits on it.
-      if (!::CreatePipe(pipe_read.out(), child_stdout.out(), &inherit, 1 << 16)) return {};
-      ::SetHandleInformation(pipe_read.get(), HANDLE_FLAG_INHERIT, 0);
+      if (!make_pipe(pipe_read, child_stdout)) return {};
       break;
     case Stdout::file:
       *child_stdout.out() = ::CreateFileA(report.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       break;
-    case Stdout::closed:
-    case Stdout::pty:
+    default:
+      // No handle: standard output closed.
       break;
   }
+
+  Owned errors_read;
+  Owned child_stderr;
+  if (env.stderr_kind == Stderr::pipe && !make_pipe(errors_read, child_stderr)) return {};
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null.get();
   startup.hStdOutput = child_stdout.get();
-  startup.hStdError = null.get();
-  std::string command_line = std::string("\"") + path + "\"";
+  startup.hStdError = env.stderr_kind == Stderr::pipe        ? child_stderr.get()
+                      : env.stderr_kind == Stderr::as_stdout ? child_stdout.get()
+                                                             : null.get();
+  std::string command_line = quoted(path);
+  for (const std::string& arg : env.args)
+    command_line += " " + quoted(arg);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessA(path, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         run_dir.string().c_str(), &startup, &process)) {
@@ -128,14 +167,16 @@ Outcome run(const char* path, Program program, const Row& row) {
   }
   Owned child(process.hProcess);
   ::CloseHandle(process.hThread);
-  // The child holds its own copy; the pipe ends once the child has gone.
+  // The child holds its own copies; the pipes end once the child has gone.
   child_stdout.reset();
+  child_stderr.reset();
 
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::seconds(120);
   while (::WaitForSingleObject(child.get(), 1) == WAIT_TIMEOUT) {
     if (pipe_read.get() != nullptr) take(pipe_read.get(), outcome.report);
+    if (errors_read.get() != nullptr) take(errors_read.get(), outcome.errors);
     if (Clock::now() > deadline) {
       ::TerminateProcess(child.get(), 1);
       ::WaitForSingleObject(child.get(), INFINITE);
@@ -146,6 +187,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   DWORD status = 0;
   ::GetExitCodeProcess(child.get(), &status);
   outcome.status = static_cast<int>(status);
+  if (errors_read.get() != nullptr) take(errors_read.get(), outcome.errors);
   if (pipe_read.get() != nullptr) {
     take(pipe_read.get(), outcome.report);
   } else if (env.stdout_kind == Stdout::file) {

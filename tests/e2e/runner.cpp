@@ -3,10 +3,14 @@
 #include "../support/files.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,12 +47,15 @@ class RunDir {
 };
 
 // Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
-// them so that each arrives as a read of its own.
-pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes) {
+// them so that each arrives as a read of its own. With `remove_dir`, the FIFO
+// and its directory are removed first, once the program holds it open.
+pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool remove_dir = false) {
   pid_t writer = ::fork();
   if (writer != 0) return writer;
   int handle = ::open(fifo.c_str(), O_WRONLY);
   if (handle < 0) ::_exit(1);
+  if (remove_dir && (::unlink(fifo.c_str()) != 0 || ::rmdir(fifo.parent_path().c_str()) != 0))
+    ::_exit(1);
   std::size_t at = 0;
   for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
     std::size_t count = std::min(size, bytes.size() - at);
@@ -75,6 +82,19 @@ bool blocked_in_open(pid_t pid, const char* path) {
   return number == SYS_openat || number == SYS_open;
 }
 
+// Leaves a UNIX socket's name at `path`: the socket itself is closed, its
+// name stays in the directory.
+void make_socket_name(const fs::path& path) {
+  int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  name.copy(address.sun_path, name.size());
+  ASSERT_EQ(::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(handle);
+}
+
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
   struct rlimit limit {
     soft, hard
@@ -82,11 +102,66 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   ::setrlimit(resource, &limit);
 }
 
+void make_raw(int terminal) {
+  struct termios raw;
+  ::tcgetattr(terminal, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(terminal, TCSANOW, &raw);
+}
+
+// Standard error's pipe or terminal: the end the child writes to and the one
+// the runner reads.
+struct ErrorEnds {
+  int child = -1;
+  int runner = -1;
+};
+
+// A private mount namespace in which /dev is an empty file system: nothing
+// there can be opened.
+bool empty_dev() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
+// A pipe of one page that holds all but kSlowPipeRoom bytes of filler when
+// the program starts, non-blocking on the program's side, and a reader that
+// starts late and takes a little at a time.
+constexpr std::size_t kSlowPipePage = 4096;
+constexpr std::size_t kSlowPipeRoom = 40;
+
+bool fill_slow_pipe(const int ends[2]) {
+  if (::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(kSlowPipePage)) < 0) return false;
+  std::string filler(kSlowPipePage - kSlowPipeRoom, 'x');
+  if (::write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+    return false;
+  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0;
+}
+
+std::string read_slowly(int handle) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string bytes;
+  char chunk[256];
+  for (;;) {
+    ssize_t got = ::read(handle, chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return bytes.size() < kSlowPipePage - kSlowPipeRoom ? ""
+                                                      : bytes.substr(kSlowPipePage - kSlowPipeRoom);
+}
+
 [[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
-                             const fs::path& report, int pipe_end, int pty_slave) {
+                             const fs::path& report, const fs::path& trace, int pipe_end,
+                             int pty_slave, ErrorEnds error_ends) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  int null = ::open("/dev/null", O_RDONLY);
+  ::dup2(null, 0);
+  if (env.empty_dev && !empty_dev()) ::_exit(125);
   switch (env.stdout_kind) {
     case Stdout::pipe:
+    case Stdout::slow_pipe:
       ::dup2(pipe_end, 1);
       break;
     case Stdout::file: {
@@ -97,27 +172,32 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
     case Stdout::closed:
       ::close(1);
       break;
-    case Stdout::pty: {
-      struct termios raw;
-      ::tcgetattr(pty_slave, &raw);
-      ::cfmakeraw(&raw);
-      ::tcsetattr(pty_slave, TCSANOW, &raw);
+    case Stdout::full_device:
+      ::dup2(::open("/dev/full", O_WRONLY), 1);
+      break;
+    case Stdout::pty:
+      make_raw(pty_slave);
       ::dup2(pty_slave, 1);
       break;
-    }
   }
-  int null = ::open("/dev/null", O_RDONLY);
-  ::dup2(null, 0);
+  if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
+  if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
   for (int handle = 3; handle < 1024; ++handle) {
     if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
   }
-  ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGQUIT, SIG_DFL);
+  ::signal(SIGINT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
+  ::signal(SIGQUIT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
+  // The dispositions a shell gives a command.
   ::signal(SIGPIPE, SIG_DFL);
-  if (env.file_size_zero) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    set_limit(RLIMIT_FSIZE, 0, 0);
+  ::signal(SIGXFSZ, SIG_DFL);
+  sigset_t faults;
+  sigemptyset(&faults);
+  if (env.faults_blocked) {
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+      sigaddset(&faults, fault);
   }
+  ::sigprocmask(SIG_SETMASK, &faults, nullptr);
+  if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
     set_limit(RLIMIT_AS, bytes, bytes);
@@ -125,18 +205,46 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+#if defined(E2E_STATIC_PROGRAMS)
+  // A static program loads no libraries: the limit falls to the three
+  // standard handles before it starts.
+  if (env.open_files != OpenFiles::unlimited) set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+#else
   // The limit falls to the three standard handles once the program has
   // started (see open_files_shim.cpp); the sanitizer runtime then does not
   // come first among the libraries, which it is told to accept.
   if (env.open_files != OpenFiles::unlimited) {
     ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
-    ::setenv("E2E_OPEN_FILES_HARD", env.open_files == OpenFiles::exhausted ? "3" : "64", 1);
+    ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
-  ::execl(path, path, static_cast<char*>(nullptr));
+#endif
+  std::vector<char*> argv{const_cast<char*>(path)};
+  for (const std::string& arg : env.args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  if (!env.inject.empty()) {
+    // strace's own arguments, then the program's.
+    std::string inject = "inject=" + env.inject;
+    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-o"),
+                              const_cast<char*>(trace.c_str()), const_cast<char*>("-e"),
+                              inject.data()};
+    traced.insert(traced.end(), argv.begin(), argv.end());
+    ::execvp("strace", traced.data());
+    ::_exit(124);
+  }
+  ::execv(path, argv.data());
   ::_exit(127);
+}
+
+void open_pty(int& master, int& slave) {
+  master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ::grantpt(master);
+  ::unlockpt(master);
+  slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
 }
 
 std::string drain(int handle) {
@@ -168,7 +276,11 @@ Outcome run(const char* path, Program program, const Row& row) {
         break;
       case InputKind::fifo_chunks:
       case InputKind::fifo_blocked:
+      case InputKind::fifo_run_dir_removed:
         ::mkfifo(input.c_str(), 0644);
+        break;
+      case InputKind::proc_self_mem:
+        fs::create_symlink("/proc/self/mem", input);
         break;
     }
   }
@@ -182,27 +294,47 @@ Outcome run(const char* path, Program program, const Row& row) {
     case OutputKind::symlink_to_dev_full:
       fs::create_symlink("/dev/full", output);
       break;
+    case OutputKind::unix_socket:
+      make_socket_name(output);
+      break;
+    case OutputKind::symlink_into_missing_directory:
+      fs::create_symlink(fs::path("missing") / output_name(program), output);
+      break;
   }
 
   int pty_master = -1;
   int pty_slave = -1;
-  if (env.stdout_kind == Stdout::pty) {
-    pty_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(pty_master);
-    ::unlockpt(pty_master);
-    pty_slave = ::open(::ptsname(pty_master), O_RDWR | O_NOCTTY);
+  if (env.stdout_kind == Stdout::pty) open_pty(pty_master, pty_slave);
+  ErrorEnds error_ends;
+  if (env.stderr_kind == Stderr::pty) {
+    open_pty(error_ends.runner, error_ends.child);
+    make_raw(error_ends.child);
+  } else if (env.stderr_kind == Stderr::pipe) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    error_ends = {ends[1], ends[0]};
   }
 
   int pipe_ends[2] = {-1, -1};
-  if (env.stdout_kind == Stdout::pipe && ::pipe(pipe_ends) != 0) return {};
+  const bool slow = env.stdout_kind == Stdout::slow_pipe;
+  if ((env.stdout_kind == Stdout::pipe || slow) && ::pipe(pipe_ends) != 0) return {};
+  if (slow && !fill_slow_pipe(pipe_ends)) return {};
 
   pid_t child = ::fork();
-  if (child == 0) exec_child(path, dir.run(), env, report, pipe_ends[1], pty_slave);
+  if (child == 0)
+    exec_child(path, dir.run(), env, report, dir.aside("trace"), pipe_ends[1], pty_slave,
+               error_ends);
   if (pty_slave >= 0) ::close(pty_slave);
+  if (error_ends.child >= 0) ::close(error_ends.child);
   if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
+  std::thread slow_reader;
+  std::string slow_report;
+  if (slow) slow_reader = std::thread([&] { slow_report = read_slowly(pipe_ends[0]); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
+  if (env.input == InputKind::fifo_run_dir_removed)
+    writer = start_chunk_writer(input, row.input, true);
 
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
@@ -212,6 +344,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child, env.signal);
+    if (env.interrupts_ignored) writer = start_chunk_writer(input, row.input);
   }
 
   int wait_status = 0;
@@ -231,8 +364,18 @@ Outcome run(const char* path, Program program, const Row& row) {
   }
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 
-  // The report is far smaller than a pipe's buffer, so it waits there.
-  if (pipe_ends[0] >= 0) {
+  if (!env.inject.empty()) {
+    std::istringstream trace(read_file(dir.aside("trace")));
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("(INJECTED)") != std::string::npos) outcome.injected_call = line;
+    }
+  }
+  if (slow) {
+    slow_reader.join();
+    outcome.report = slow_report;
+    ::close(pipe_ends[0]);
+  } else if (pipe_ends[0] >= 0) {
+    // The report is far smaller than a pipe's buffer, so it waits there.
     outcome.report = drain(pipe_ends[0]);
     ::close(pipe_ends[0]);
   } else if (pty_master >= 0) {
@@ -241,6 +384,11 @@ Outcome run(const char* path, Program program, const Row& row) {
     ::close(pty_master);
   } else if (env.stdout_kind == Stdout::file) {
     outcome.report = read_file(report);
+  }
+  if (error_ends.runner >= 0) {
+    ::fcntl(error_ends.runner, F_SETFL, O_NONBLOCK);
+    outcome.errors = drain(error_ends.runner);
+    ::close(error_ends.runner);
   }
 
   std::error_code error;

@@ -22,11 +22,25 @@ inline const std::string kAnyOutput = "\x01<output file not checked>";
 enum class InputKind {
   file,
   directory,
-  fifo_chunks,   // a FIFO whose writer delivers the bytes in chunks of 1 to 7
-  fifo_blocked,  // a FIFO that nobody opens for writing: the open blocks
+  fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
+  fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
+  proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
+  // A FIFO whose writer, once the program has opened it, removes it and the
+  // run directory, and then delivers the bytes.
+  fifo_run_dir_removed,
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full };
-enum class Stdout { pipe, file, closed, pty };
+enum class OutputKind {
+  regular,
+  directory,
+  symlink_to_dev_full,
+  unix_socket,
+  symlink_into_missing_directory,
+};
+// slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
+enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
+// Standard error: the runner's own, a pipe, a terminal of its own, or the
+// same handle as standard output (2>&1).
+enum class Stderr { inherited, pipe, pty, as_stdout };
 enum class OpenFiles { unlimited, exhausted_with_room, exhausted };
 
 struct Env {
@@ -34,11 +48,27 @@ struct Env {
   OutputKind output = OutputKind::regular;
   std::optional<std::string> existing_output;  // bytes of an output file that is there before
   Stdout stdout_kind = Stdout::pipe;
-  bool file_size_zero = false;  // RLIMIT_FSIZE 0 with SIGXFSZ ignored
+  int file_size = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ at its default; -1 for none
   OpenFiles open_files = OpenFiles::unlimited;
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
   int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
+  Stderr stderr_kind = Stderr::inherited;
+  std::vector<std::string> args;  // arguments after the program's name
+  bool empty_dev = false;         // a private mount namespace whose /dev is empty
+  // A system call made to fail, as strace's -e inject takes it
+  // ("write:error=EIO:when=2"); the program runs under strace. The call
+  // that failed must begin as `injected_call` says ("write(1, \"  0x").
+  std::string inject;
+  std::string injected_call;
+  // When set, a write of the report failed: the report holds only its first
+  // report_lines lines.
+  int report_lines = 0;
+  // SIGINT and SIGQUIT ignored when the program starts (a background job of
+  // a shell without job control, nohup). The signal of a fifo_blocked row is
+  // then sent, and the bytes delivered after it.
+  bool interrupts_ignored = false;
+  bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
 
   bool operator==(const Env&) const = default;
 };
@@ -50,14 +80,19 @@ struct Row {
   int status = 0;
   int calls = 0;  // call lines of the report when status is not 0
   Env env = {};
+  // Standard error's bytes afterwards, checked unless standard error is the
+  // runner's own.
+  std::string errors;
 };
 
 struct Outcome {
-  int status = -1;  // exit status, or 128 + signal when killed
-  std::string report;
+  int status = -1;                 // exit status, or 128 + signal when killed
+  std::string report;              // standard output's bytes
+  std::string errors;              // standard error's bytes, unless it is the runner's own
   std::optional<std::string> out;  // nullopt when the output file is absent
   bool output_is_directory = false;
   bool timed_out = false;
+  std::string injected_call;  // strace's line for the call it made fail
 };
 
 const char* input_name(Program program);
@@ -76,6 +111,15 @@ void check(const char* path, Program program, const Row& row);
 // Checks that the program's manual page lists every run-time error that the
 // rows end with.
 void check_manual(Program program, const std::vector<Row>& rows);
+
+// Runs the row's input through the program and through `twin`, a build of it
+// with the plain method, both in plain surroundings, and expects the same
+// outcome: exit status, output file and the report's number of call lines.
+void check_same_as_twin(Program program, const char* twin, const Row& row);
+// The rows that run in plain surroundings (an input file, a regular output,
+// a pipe for standard output and no limits), whose outcome depends on the
+// input alone.
+std::vector<Row> plain_rows(const std::vector<Row>& rows);
 
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
@@ -96,5 +140,16 @@ inline void PrintTo(const Row& row, std::ostream* os) {
   }                                                             \
   INSTANTIATE_TEST_SUITE_P(                                     \
       Rows, Suite, ::testing::ValuesIn(rows),                   \
+      [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
+
+// Declares a suite that runs each plain row of a program through its twin
+// too (see check_same_as_twin).
+#define E2E_TWIN_SUITE(Suite, program, twin, rows)               \
+  class Suite : public ::testing::TestWithParam<::e2e::Row> {};  \
+  TEST_P(Suite, SameOutcome) {                                   \
+    ::e2e::check_same_as_twin((program), (twin), GetParam());    \
+  }                                                              \
+  INSTANTIATE_TEST_SUITE_P(                                      \
+      Rows, Suite, ::testing::ValuesIn(::e2e::plain_rows(rows)), \
       [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
 // NOLINTEND(bugprone-macro-parentheses)

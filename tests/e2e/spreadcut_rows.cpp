@@ -71,10 +71,34 @@ const std::vector<Row> kRows = {
      "3\r\n"},
     {"mixed_order_and_direction",
      lines("11 10; 5 6; 11 9; 3 1; 10 9; 2 5; 8 5; 2 1; 9 3; 4 7; 4 1"), "4\r\n"},
-    {"tie_of_first_two_cuts_the_first",
+    {"ties_on_three_levels",
      lines("14 13; 1 2; 1 3; 1 4; 2 5; 2 6; 3 7; 3 8; 4 9; 6 10; 6 11; 7 12; 8 13; 9 14"), "6\r\n"},
-    {"later_entry_of_equal_rank_is_cut",
+    {"equal_rank_on_two_levels",
      lines("14 13; 1 2; 1 3; 1 4; 2 5; 3 6; 3 7; 4 8; 4 9; 5 10; 7 11; 7 12; 8 13; 9 14"), "5\r\n"},
+    // 2 and 3 tie on two children and four grandchildren. Cutting 2 leaves
+    // the front 6, 7, which ends one level down; cutting 3 would leave 4, 5,
+    // which goes one level further (4 instead of 3).
+    {"tie_of_first_two_cuts_the_first",
+     lines("15 14; 1 2; 1 3; 2 4; 2 5; 3 6; 3 7; 4 8; 4 9; 5 10; 5 11; 6 12; 6 13; 6 14; 7 15"),
+     "3\r\n"},
+    // 2 is chosen over 3; 4 ties with 2 and takes over, so 2's children 5, 6
+    // are the next front and go two levels further. Keeping 2 as the cut
+    // would leave 4's children 7, 8, which end one level down (4 instead of 5).
+    {"later_entry_of_equal_rank_is_cut",
+     lines("16 15; 1 2; 1 3; 1 4; 2 5; 2 6; 4 7; 4 8; 5 9; 5 10; 6 11; 6 12; 7 13; 7 14; 7 15; "
+           "8 16"),
+     "5\r\n"},
+    // MERGE appends: the front under 3 is 3's own child 7, then 4's child 8.
+    // The two tie and the first, 7, is cut (in the other order 8 would be,
+    // and the walk would go one level further).
+    {"gathered_children_follow_bins_own",
+     lines("20 19; 1 2; 1 3; 1 4; 2 5; 2 6; 3 7; 4 8; 7 9; 7 10; 8 11; 8 12; 9 13; 9 14; 10 15; "
+           "10 16; 11 17; 11 18; 11 19; 12 20"),
+     "5\r\n"},
+    // MERGE adds the passed node's whole count: 3 gathers node 1's three
+    // entries and then holds four, which ranks it above 2.
+    {"gathered_count_is_the_passed_nodes_count", lines("3 6; 3 1; 1 1; 1 1; 2 2; 2 2; 3 2"),
+     "7\r\n"},
     // Layering: every expansion scans the whole remaining list, children in
     // file order (2 and 3 tie fully; the first is cut, the second's subtree
     // goes on).
@@ -181,5 +205,7 @@ const std::vector<Row> kRows = {
 };
 
 E2E_SUITE(Spreadcut, e2e::Program::spreadcut, kRows);
+// The same rows through the build with the plain method.
+E2E_TWIN_SUITE(SpreadcutTwin, e2e::Program::spreadcut, SPREADCUT_LITERAL_PATH, kRows);
 
 }  // namespace

@@ -49,12 +49,10 @@ std::string balanced_post_order(const std::string& s) {
   return balanced_post_order(s.substr(0, mid)) + balanced_post_order(s.substr(mid + 1)) + s[mid];
 }
 
-std::string reversed(std::string s) {
-  return {s.rbegin(), s.rend()};
-}
-
 const std::string kBytes = node_bytes();  // 254 distinct node characters
 const std::string kA255(255, 'A');
+const std::string kFirst253 = kBytes.substr(0, 253);
+const std::string kLast = kBytes.substr(253);
 
 // A stop inside the first GEN call, after "nlr.out" was created.
 constexpr int kInGen = 2;
@@ -80,7 +78,10 @@ const std::vector<Row> kRows = {
     {"middle_char_missing", lines("AXB", "AB"), line("BA")},
     {"second_line_char_not_in_first", lines("AB", "BAB"), line("BA")},
     {"repeated_in_first_once_in_second", lines("AA", "A"), line("AA")},
-    {"repeated_leftmost_split", lines("ABA", "ABA"), line("AAB")},
+    {"repeated_characters_aba", lines("ABA", "ABA"), line("AAB")},
+    // The root B splits "ABB" at its first B: A to the left, B to the right.
+    // At the second B the left part would be "AB", giving "BBA".
+    {"repeated_leftmost_split", lines("ABB", "AB"), line("BAB")},
     {"all_the_same", lines("AAA", "AAA"), line("AAA")},
     // An empty first line gives an empty line, whatever follows.
     {"empty_file", "", line("")},
@@ -114,11 +115,12 @@ const std::vector<Row> kRows = {
     {"all_254_node_bytes_balanced", lines(kBytes, balanced_post_order(kBytes)),
      line(balanced_pre_order(kBytes))},
     // The longest line, 257 bytes, crosses the write-out. The in-order line is
-    // the 254 bytes and the first again, the post-order line its reverse: the
-    // root is that first byte, its right part's root the repeat at the end,
-    // and below it the rest form a right chain.
-    {"255_nodes_one_repeated", lines(kBytes + kBytes[0], reversed(kBytes + kBytes[0])),
-     line(kBytes[0] + kBytes)},
+    // the 254 bytes and the last again; the post-order line is the balanced
+    // tree of the first 253 and then the last byte, the root. The root splits
+    // at its first occurrence: the balanced tree to its left, the repeat alone
+    // to its right. (A split at the repeat would write the root twice first.)
+    {"255_nodes_one_repeated", lines(kBytes + kLast, balanced_post_order(kFirst253) + kLast),
+     line(kLast + balanced_pre_order(kFirst253) + kLast)},
     {"255_deep_chain", lines(kA255, "A"), line(kA255)},
     // Long lines: the first 255 characters are read, the rest of the line is
     // skipped (a B read as the second line would stop the run).
@@ -161,10 +163,20 @@ const std::vector<Row> kRows = {
      1,
      {.output = OutputKind::symlink_to_dev_full}},
     // 255 characters and the CR fill the buffer; the LF writes it out.
-    {"file_size_limit_at_the_line_end", lines(kA255, "A"), "", 101, 1, {.file_size_zero = true}},
-    {"file_size_limit_at_close", lines("AB", "BA"), "", 101, 1, {.file_size_zero = true}},
+    {"file_size_limit_at_the_line_end", lines(kA255, "A"), "", 101, 1, {.file_size = 0}},
+    {"file_size_limit_at_close", lines("AB", "BA"), "", 101, 1, {.file_size = 0}},
+    // A read that the system fails with an input or output error is a read
+    // fault, not the system's own number for it (which would read as 5).
+    {"input_read_fault",
+     lines("AB", "BA"),
+     kUntouched,
+     30,
+     1,
+     {.input = e2e::InputKind::proc_self_mem, .existing_output = "old answer\r\n"}},
 };
 
 E2E_SUITE(Treeorder, e2e::Program::treeorder, kRows);
+// The same rows through the build with the plain method.
+E2E_TWIN_SUITE(TreeorderTwin, e2e::Program::treeorder, TREEORDER_LITERAL_PATH, kRows);
 
 }  // namespace

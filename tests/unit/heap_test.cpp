@@ -99,6 +99,7 @@ TEST_F(HeapTest, GrowthStepsFollowTheRoundedBlockSize) {
   };
   const std::vector<GrowCase> cases = {
       {70000, {262144}, 0},             // 70,016 rounds to 131,072: the first step
+      {262140, {262144}, 0},            // exactly 262,144
       {300000, {1048576}, 0},           // 327,680: the second step
       {1048572, {1048576}, 0},          // exactly 1,048,576
       {2000000, {2031616}, 0},          // above: the rounded size itself
@@ -188,22 +189,45 @@ TEST(HeapGrowth, HandlesOfGrownMemoryReachTheirOwnBytes) {
   EXPECT_EQ(heap.address(0xFFFFFFF0u), nullptr);
 }
 
-TEST(ProcessHeap, HoldsItsRecordsInTheInitialTwoMegabytes) {
-  std::size_t before = task::process_heap().capacity();
-  EXPECT_EQ(before, 2097152u);
+TEST(ProcessHeap, RecordsKeepTheirFieldsWhileItGrowsAndReleasedOnesAreReused) {
+  EXPECT_EQ(task::process_heap().capacity(), 2097152u);
   struct Record {
     task::Integer a;
     task::Ptr<Record> next;
   };
   static_assert(sizeof(Record) == 8);
-  task::Ptr<Record> p;
-  task::ASMGETMEM(p, sizeof(Record));
-  p->a = 7;
-  EXPECT_EQ(p->a, 7);
-  task::ASMFREEMEM(p);
-  EXPECT_TRUE(p == task::NIL);
-  task::ASMFREEMEM(p);  // nil: nothing
-  auto stopped = stop_of([&] { p->a = 1; });
+  // A chain of more records than the initial 2 MB holds (131,072), each
+  // holding its number, built from the last to the first.
+  constexpr int kRecords = 140000;
+  task::Ptr<Record> head;
+  for (int i = kRecords - 1; i >= 0; --i) {
+    task::Ptr<Record> p;
+    task::ASMGETMEM(p, sizeof(Record));
+    p->a = i % 30000;
+    p->next = head;
+    head = p;
+  }
+  EXPECT_GT(task::process_heap().capacity(), 2097152u);
+  int count = 0;
+  for (task::Ptr<Record> p = head; !(p == task::NIL); p = p->next) {
+    ASSERT_EQ(p->a, count % 30000) << "record " << count;
+    ++count;
+  }
+  EXPECT_EQ(count, kRecords);
+
+  // The second record, unlinked and released, serves the next request.
+  task::Ptr<Record> second = head->next;
+  task::Ptr<Record> released = second;
+  head->next = second->next;
+  task::ASMFREEMEM(second);
+  EXPECT_TRUE(second == task::NIL);
+  task::ASMFREEMEM(second);  // nil: nothing
+  task::Ptr<Record> again;
+  task::ASMGETMEM(again, sizeof(Record));
+  EXPECT_TRUE(again == released);
+  EXPECT_EQ(head->next->a, 2) << "the records around it are untouched";
+
+  auto stopped = stop_of([&] { second->a = 1; });
   ASSERT_TRUE(stopped);
   EXPECT_EQ(stopped->number, 216);
 }

@@ -33,6 +33,10 @@ const std::vector<TokenCase> kCases = {
     {"-2147483649", std::nullopt},
     {"00000000000000000000002147483647", 2147483647},
     {"99999999999999999999", std::nullopt},
+    // 2 to the 64th plus 7: a limit tested only after the last digit would
+    // let the magnitude wrap round to 7.
+    {"18446744073709551623", std::nullopt},
+    {"$10000000000000007", std::nullopt},
     {"12abc", std::nullopt},
     {"0x10", std::nullopt},
     {"1e3", std::nullopt},

@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +44,11 @@ struct ReadCase {
   std::vector<std::string> results;
 };
 
+// Shown by its name in test listings and failures, not as raw bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string rep(char c, std::size_t n) {
   return std::string(n, c);
 }
@@ -56,9 +63,12 @@ const std::vector<ReadCase> kReadCases = {
     {"number_without_line_end", "5", "nn", {"5", "0/106"}},
     {"number_then_line_end", "5\r\n", "nn", {"5", "0"}},
     {"number_then_space", "5 ", "nn", {"5", "0"}},
-    {"run_of_255_split", rep('0', 255) + "5", "nn", {"0", "5"}},
+    // A run of 256 is cut after its 255th character, the 1: a cut anywhere
+    // else gives other values.
+    {"run_of_255_split", rep('0', 254) + "12", "nn", {"1", "2"}},
     {"failure_is_sticky", "12abc 5\r\nline", "nnsl", {"0/106", "0/106", "/106", "/106"}},
     {"form_feed_is_a_token_character", "\f5", "n", {"0/106"}},
+    {"vertical_tab_is_a_token_character", "\v5", "n", {"0/106"}},
     {"byte_26_after_number", "5\x1a", "n", {"0/106"}},
     {"out_of_range_is_no_io_failure", "2147483647 40000", "nn", {"2147483647", "40000"}},
     {"lines_without_final_line_end", "abc\r\ndef", "sss", {"abc", "def", ""}},
@@ -280,6 +290,16 @@ TEST_F(TextFileTest, FullBufferIsWrittenOutBeforeTheNextCharacter) {
   EXPECT_EQ(read_file(path).substr(254), "uv\r\n");
 }
 
+// What the terminal has received, waiting at most two seconds for it: text
+// that was never written out must fail the test, not hang it.
+std::string received(int master) {
+  pollfd ready{master, POLLIN, 0};
+  if (::poll(&ready, 1, 2000) != 1) return "<nothing within two seconds>";
+  char got[64];
+  ssize_t count = ::read(master, got, sizeof got);
+  return count > 0 ? std::string(got, static_cast<std::size_t>(count)) : "<read failed>";
+}
+
 TEST_F(TextFileTest, DeviceIsWrittenOutAtEveryStatement) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -298,13 +318,10 @@ TEST_F(TextFileTest, DeviceIsWrittenOutAtEveryStatement) {
   EXPECT_TRUE(OUTPUT.is_device);
   WRITE_CHAR(0, OUTPUT, 'A');
   WRITE_END(OUTPUT);
-  char got[8] = {};
-  EXPECT_EQ(::read(master, got, sizeof got), 1);
-  EXPECT_EQ(got[0], 'A');
+  EXPECT_EQ(received(master), "A");
   WRITE_SINT(0, OUTPUT, 12);
   WRITELN_END(OUTPUT);
-  EXPECT_EQ(::read(master, got, sizeof got), 4);
-  EXPECT_EQ(std::string(got, 4), "12\r\n");
+  EXPECT_EQ(received(master), "12\r\n");
   CLOSE(OUTPUT);
   ::close(keep_open);
   ::close(master);
