@@ -12,7 +12,7 @@ find_program(TASK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine R
 set(wine_env "export WINEPREFIX='${TASK_WINEPREFIX}' WINEDEBUG=-all")
 add_test(NAME wine_start
          COMMAND sh -c "${wine_env}; exec </dev/null >/dev/null 2>&1; \
-                        '${TASK_WINESERVER}' -p && '${TASK_WINE}' wineboot")
+                        '${TASK_WINESERVER}' -p; '${TASK_WINE}' wineboot")
 add_test(NAME wine_stop COMMAND sh -c "${wine_env}; '${TASK_WINESERVER}' -k || true")
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)

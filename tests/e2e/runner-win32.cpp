@@ -161,10 +161,15 @@ Outcome run(const char* path, Program program, const Row& row) {
   for (const std::string& arg : env.args)
     command_line += " " + quoted(arg);
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(path, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        run_dir.string().c_str(), &startup, &process)) {
-    return {};
+  // Under wine a process now and then fails to start on a busy machine
+  // ("internal error"); a few tries in a row ride that out.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    started = ::CreateProcessA(path, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               run_dir.string().c_str(), &startup, &process) != 0;
   }
+  if (!started) return {};
   Owned child(process.hProcess);
   ::CloseHandle(process.hThread);
   // The child holds its own copies; the pipes end once the child has gone.

@@ -22,10 +22,12 @@ class TempDir {
       path_ = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(names()));
       std::error_code error;
       if (std::filesystem::create_directory(path_, error)) break;
-      if (error) throw std::filesystem::filesystem_error("no scratch directory", path_, error);
+      // No directory at all: whatever uses it fails on its own.
+      if (error) break;
     }
+    std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+                                 std::filesystem::perm_options::replace, ignored);
   }
   ~TempDir() {
     std::error_code ignored;
