@@ -5,16 +5,23 @@
 //  - a run-time error whose number this program can raise, a well-formed
 //    report on standard output, and the output task file untouched (a stop
 //    before it is created) or empty (a stop after).
-// The program runs in a child of this process, on a pipe for its standard
+// Then it runs the program's twin, the build with the plain method, on the
+// same input, and holds the two to the same outcome: exit status, output
+// task file and the report's number and count of call lines. partcount's
+// plain recursion takes years on some inputs; its twin gets a short time,
+// and when it has not ended by then the comparison is left out.
+// Each program runs in a child of this process, on a pipe for its standard
 // output, with an output task file laid down beforehand whose bytes no run
 // can produce. When the outcome keeps the promise this exits 0; otherwise it
 // names the fault on standard error and aborts, which a fuzzer counts as a
-// crash. A fuzzer's time limit covers the run; the child dies with us.
+// crash. A fuzzer's time limit covers the runs; the children die with us.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +74,13 @@ constexpr std::initializer_list<StopRule> kStops = {{201, After::empty}, {203, A
 // Two lines: no run writes this.
 const std::string kSentinel = "\x01 laid down before the run\r\n\x01\r\n";
 
+// How long the twin may take, in milliseconds; 0 for no bound.
+#if defined(OUTCOME_PROGRAM_partcount)
+constexpr int kTwinBudgetMs = 300;
+#else
+constexpr int kTwinBudgetMs = 0;
+#endif
+
 [[noreturn]] void fault(const std::string& what) {
   std::fprintf(stderr, "outcome check: %s\n", what.c_str());
   std::abort();
@@ -81,9 +95,18 @@ std::string read_all(int handle) {
   return bytes;
 }
 
-}  // namespace
+// The outcome of one run.
+struct Outcome {
+  int status = -1;
+  std::string report;
+  std::string out;
+  bool ended = true;  // false when the run was given up
+};
 
-int main() {
+// Starts a child whose standard output is a pipe; `body` runs in it and does
+// not return.
+template <class Body>
+pid_t start(int& report_end, Body body) {
   std::ofstream(OUTCOME_OUTPUT, std::ios::binary | std::ios::trunc) << kSentinel;
   int ends[2];
   if (::pipe(ends) != 0) fault("no pipe");
@@ -96,34 +119,106 @@ int main() {
     ::dup2(ends[1], 1);
     ::close(ends[0]);
     ::close(ends[1]);
-    char name[] = "program";
-    char* argv[] = {name, nullptr};
-    task_program_main(1, argv);
-    ::_exit(127);  // not reached: the program ends through its exit path
+    body();
+    ::_exit(127);
   }
   ::close(ends[1]);
-  const std::string report = read_all(ends[0]);
+  report_end = ends[0];
+  return child;
+}
+
+// Waits for the child and reads what it left; with a budget, gives it up
+// (kills it) once that many milliseconds have passed.
+Outcome finish(pid_t child, int report_end, int budget_ms) {
+  Outcome outcome;
   int wait_status = 0;
-  while (::waitpid(child, &wait_status, 0) < 0) {
+  if (budget_ms > 0) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
+    pid_t done;
+    while ((done = ::waitpid(child, &wait_status, WNOHANG)) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &wait_status, 0);
+        ::close(report_end);
+        outcome.ended = false;
+        return outcome;
+      }
+      const timespec pause{0, 200000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  outcome.report = read_all(report_end);
+  ::close(report_end);
+  if (budget_ms <= 0) {
+    while (::waitpid(child, &wait_status, 0) < 0) {
+    }
   }
   if (!WIFEXITED(wait_status)) {
     fault("killed by signal " + std::to_string(WTERMSIG(wait_status)));
   }
-  const int status = WEXITSTATUS(wait_status);
-
+  outcome.status = WEXITSTATUS(wait_status);
   std::ifstream in(OUTCOME_OUTPUT, std::ios::binary);
   if (!in) fault("no output task file");
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string out = bytes.str();
+  outcome.out = bytes.str();
+  return outcome;
+}
 
+// The program itself, linked into this check.
+Outcome run_program() {
+  int report_end = -1;
+  const pid_t child = start(report_end, [] {
+    char name[] = "program";
+    char* argv[] = {name, nullptr};
+    task_program_main(1, argv);  // ends through the program's exit path
+  });
+  return finish(child, report_end, 0);
+}
+
+// The twin, a process of its own: it gets none of this process's handles
+// beyond the standard three (a fuzzer's control handles among them), nor the
+// fuzzer's coverage map.
+Outcome run_twin() {
+  int report_end = -1;
+  const pid_t child = start(report_end, [] {
+    for (int handle = 3; handle < 1024; ++handle)
+      ::close(handle);
+    ::unsetenv("__AFL_SHM_ID");
+    ::unsetenv("__AFL_SHM_FUZZ_ID");
+    ::execl(OUTCOME_TWIN, OUTCOME_TWIN, static_cast<char*>(nullptr));
+  });
+  return finish(child, report_end, kTwinBudgetMs);
+}
+
+void check_same(const Outcome& program, const Outcome& twin) {
+  if (program.status != twin.status) {
+    fault("exit status " + std::to_string(program.status) + ", the plain method's " +
+          std::to_string(twin.status));
+  }
+  if (program.out != twin.out) {
+    fault("the output task file holds: " + program.out + "; the plain method's: " + twin.out);
+  }
+  const e2e::ReportShape shape = e2e::parse_report(program.report);
+  const e2e::ReportShape twin_shape = e2e::parse_report(twin.report);
+  if (program.report.empty() != twin.report.empty() || shape.number != twin_shape.number ||
+      shape.calls != twin_shape.calls) {
+    fault("report: " + program.report + "; the plain method's: " + twin.report);
+  }
+}
+
+// Holds one run to the promise of every program.
+void check_promise(const Outcome& outcome) {
+  const int status = outcome.status;
+  const std::string& report = outcome.report;
+  const std::string& out = outcome.out;
   if (status == 0) {
     if (!report.empty()) fault("a normal run wrote to standard output: " + report);
     if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0 ||
         !answer_ok(out.substr(0, out.size() - 2))) {
       fault("the output task file is not one answer line: " + out);
     }
-    return 0;
+    return;
   }
   const StopRule* rule = nullptr;
   for (const StopRule& stop : kStops) {
@@ -142,5 +237,14 @@ int main() {
     fault("run-time error " + std::to_string(status) +
           " left the output task file holding: " + out);
   }
+}
+
+}  // namespace
+
+int main() {
+  const Outcome program = run_program();
+  check_promise(program);
+  const Outcome twin = run_twin();
+  if (twin.ended) check_same(program, twin);
   return 0;
 }

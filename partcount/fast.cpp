@@ -17,6 +17,11 @@
 // - E < 0 makes no pass and returns 0;
 // - K = 2 and K = 3 have closed forms; their counts are at most 16383 and
 //   89473024, so no partial sum of theirs can overflow;
+// - K > E: the count is p(E), the number of all partitions of E, known for E
+//   up to 121 (p(122) no longer fits 32 bits). Every count below such a call
+//   is part of its own, so no partial sum can overflow there either. This
+//   spares the chain of single passes, one call deep per K, that such a call
+//   makes before K comes down to E;
 // - for K >= 4, a count that a call with the same E and K has returned.
 // Every other call is made as the recursion makes it. A run that stops thus
 // stops in the same call, at the same depth, as the plain recursion.
@@ -77,6 +82,28 @@ void remember(std::uint32_t key, Long count) {
   remembered[at] = {key, count.value()};
 }
 
+// p(E), the number of partitions of E, for every E whose count fits 32 bits.
+constexpr std::int32_t kMostPartitioned = 121;
+
+struct Partitions {
+  std::int32_t count[kMostPartitioned + 1];
+};
+
+constexpr Partitions partitions() {
+  std::int64_t ways[kMostPartitioned + 1] = {1};
+  for (std::int32_t part = 1; part <= kMostPartitioned; ++part) {
+    for (std::int32_t e = part; e <= kMostPartitioned; ++e)
+      ways[e] += ways[e - part];
+  }
+  Partitions table{};
+  for (std::int32_t e = 0; e <= kMostPartitioned; ++e)
+    table.count[e] = static_cast<std::int32_t>(ways[e]);
+  return table;
+}
+
+constexpr Partitions kPartitions = partitions();
+static_assert(kPartitions.count[kMostPartitioned] == 2056148051);
+
 // E of a call with S >= 1 and K >= 2; at least -32767 * 32767 - 32768.
 std::int32_t excess(Integer S, Integer T, Integer K) {
   return T.value() - K.value() * S.value();
@@ -101,6 +128,10 @@ bool settled(Integer S, Integer T, Integer K, Long& count) {
   if (K == 3) {
     // The nearest whole number to (E + 3)^2 / 12.
     count = static_cast<std::int32_t>(((e + 3) * (e + 3) + 6) / 12);
+    return true;
+  }
+  if (e < K.value() && e <= kMostPartitioned) {
+    count = kPartitions.count[e];
     return true;
   }
   return recall(key_of(static_cast<std::int32_t>(e), K.value()), count);

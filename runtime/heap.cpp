@@ -55,6 +55,7 @@ void RecordHeap::free_block(std::uint32_t place, std::size_t size) {
   word(place) = static_cast<std::uint32_t>(size);
   std::uint32_t handle = place + kHeader;
   std::size_t size_class = size / kAlign;
+  ++released_;
   if (size_class < kSmallClasses) {
     word(handle) = small_free_[size_class];
     small_free_[size_class] = handle;
@@ -67,6 +68,7 @@ void RecordHeap::free_block(std::uint32_t place, std::size_t size) {
 std::uint32_t RecordHeap::take_free(std::size_t size) {
   // The smallest class that holds a released block and serves the request;
   // what a larger block has beyond the request is released again on its own.
+  if (released_ == 0) return 0;
   for (std::size_t size_class = size / kAlign; size_class < kSmallClasses;) {
     std::uint64_t used = small_used_[size_class / 64] >> (size_class % 64);
     if (used == 0) {
@@ -76,6 +78,7 @@ std::uint32_t RecordHeap::take_free(std::size_t size) {
     size_class += static_cast<std::size_t>(std::countr_zero(used));
     std::uint32_t handle = small_free_[size_class];
     small_free_[size_class] = word(handle);
+    --released_;
     if (small_free_[size_class] == 0)
       small_used_[size_class / 64] &= ~(std::uint64_t{1} << (size_class % 64));
     std::size_t have = size_class * kAlign;
@@ -91,6 +94,7 @@ std::uint32_t RecordHeap::take_free(std::size_t size) {
     if (have < size) continue;
     large_free_[i] = large_free_.back();
     large_free_.pop_back();
+    --released_;
     word(handle - kHeader) = static_cast<std::uint32_t>(size);
     if (have - size >= kAlign) {
       free_block(handle - kHeader + static_cast<std::uint32_t>(size), have - size);

@@ -72,6 +72,7 @@ class RecordHeap {
   std::uint32_t small_free_[kSmallClasses] = {};       // lists of released blocks by size
   std::uint64_t small_used_[kSmallClasses / 64] = {};  // the classes whose list is not empty
   std::vector<std::uint32_t> large_free_;              // released blocks of 4096 bytes and more
+  std::uint32_t released_ = 0;                         // the released blocks on all the lists
 };
 
 // The process's heap: 2 MB with the program image, growing on demand. It is

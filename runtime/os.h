@@ -49,7 +49,8 @@ void prepare_standard_handles();
 void* map_memory(std::size_t size);
 
 // The fault net: handlers for SIGFPE, SIGSEGV, SIGBUS, SIGILL (on an
-// alternate stack), SIGINT and SIGQUIT. Each calls `on_fault` with the
+// alternate stack, and unblocked), and for SIGINT and SIGQUIT unless the
+// program was started with them ignored. Each calls `on_fault` with the
 // runtime error number and the faulting instruction.
 using FaultHandler = void (*)(std::uint16_t number, const void* pc);
 void install_fault_handlers(FaultHandler on_fault);

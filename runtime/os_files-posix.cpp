@@ -128,7 +128,12 @@ Result open_read(const char* name) {
 }
 
 Result open_write(const char* name) {
-  return open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  Result opened = open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  // Creating a file finds no file missing, only a directory on its way (the
+  // working directory removed meanwhile, a link into a directory that does
+  // not exist): path not found.
+  if (opened.code == 2) opened.code = 3;
+  return opened;
 }
 
 Result read(int handle, unsigned char* buffer, std::size_t size) {

@@ -33,14 +33,19 @@ namespace task::os {
 
 namespace {
 
-// The main body's stack: reserved up front, committed as the recursion
-// touches it, in huge pages where the system offers them (a deep recursion
-// then takes a few faults instead of a thousand). A guard region below it
-// turns an overflow into a fault that the handler can recognise. Both sizes
-// are whole huge pages, so that the stack's top end, where it starts, is
-// aligned like its bottom end.
-constexpr std::size_t kStackSize = std::size_t{512} << 20;
-constexpr std::size_t kGuardSize = std::size_t{2} << 20;
+// The main body's stack: reserved up front and committed as the recursion
+// touches it. Its top part, where every run starts and most stay, is in
+// normal pages, so that a shallow run has only a few small pages zeroed; the
+// deep part below it is in huge pages where the system offers them, so that
+// a deep recursion takes a few faults instead of a thousand. A guard region
+// below it turns an overflow into a fault that the handler can recognise.
+// The guard and the deep part are whole huge pages and start on a huge-page
+// boundary.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kTopSize = std::size_t{256} << 10;
+constexpr std::size_t kDeepSize = std::size_t{512} << 20;
+constexpr std::size_t kStackSize = kDeepSize + kTopSize;
+constexpr std::size_t kGuardSize = kHugePage;
 constexpr std::size_t kSignalStackSize = std::size_t{256} << 10;
 
 std::uintptr_t guard_low = 0;
@@ -174,28 +179,52 @@ void install_fault_handlers(FaultHandler on_fault) {
   action.sa_sigaction = on_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
-  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT, SIGQUIT}) {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) {
+    ::sigaction(signal, &action, nullptr);
+    sigaddset(&faults, signal);
+  }
+  // A blocked fault signal (the mask survives exec) would end the process
+  // silently, without its report.
+  ::sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  // Interrupt keys that the program was started with ignored (a background
+  // job of a shell without job control, nohup) cannot reach it: they stay
+  // ignored.
+  for (int signal : {SIGINT, SIGQUIT}) {
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
 }
 
 [[noreturn]] void run_on_large_stack(void (*body)()) {
-  void* memory = ::mmap(nullptr, kStackSize + kGuardSize, PROT_READ | PROT_WRITE,
+  // Reserved with a huge page to spare, whose unused ends are handed back
+  // once the guard is placed on a boundary.
+  constexpr std::size_t kSize = kGuardSize + kStackSize;
+  void* memory = ::mmap(nullptr, kSize + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  auto* base = static_cast<unsigned char*>(memory);
-  // Without its guard the stack would run into whatever lies below it
-  // unnoticed, so a stack whose guard cannot be set is not used either.
-  if (memory != MAP_FAILED &&
-      (::mprotect(base, kGuardSize, PROT_NONE) != 0 || ::getcontext(&body_context) != 0)) {
-    ::munmap(memory, kStackSize + kGuardSize);
-    memory = MAP_FAILED;
+  unsigned char* base = nullptr;
+  if (memory != MAP_FAILED) {
+    const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (reserved + kHugePage - 1) & ~(kHugePage - 1);
+    base = static_cast<unsigned char*>(memory) + (aligned - reserved);
+    if (aligned > reserved) ::munmap(memory, aligned - reserved);
+    ::munmap(base + kSize, kHugePage - (aligned - reserved));
+    // Without its guard the stack would run into whatever lies below it
+    // unnoticed, so a stack whose guard cannot be set is not used either.
+    if (::mprotect(base, kGuardSize, PROT_NONE) != 0 || ::getcontext(&body_context) != 0) {
+      ::munmap(base, kSize);
+      memory = MAP_FAILED;
+    }
   }
   if (memory == MAP_FAILED) {
     // No room for a stack of our own: run on the one we have.
     body();
     exit_process(0);
   }
-  ::madvise(base + kGuardSize, kStackSize, MADV_HUGEPAGE);
+  ::madvise(base + kGuardSize, kDeepSize, MADV_HUGEPAGE);
+  ::madvise(base + kGuardSize + kDeepSize, kTopSize, MADV_NOHUGEPAGE);
   guard_low = reinterpret_cast<std::uintptr_t>(base);
   guard_high = guard_low + kGuardSize;
 
@@ -222,7 +251,7 @@ void install_fault_handlers(FaultHandler on_fault) {
 #endif
   guard_low = 0;
   guard_high = 0;
-  ::munmap(memory, kStackSize + kGuardSize);
+  ::munmap(base, kSize);
   body();
   exit_process(0);
 }

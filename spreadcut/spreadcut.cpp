@@ -2,6 +2,7 @@
 // "epidemic.in", lays the edges out breadth-first from node 1 into child
 // lists, then walks the spreading level by level, cutting off one front node
 // per level, and writes the number of counted nodes plus 1 to "epidemic.out".
+#include "spreadcut.h"
 #include "task.h"
 
 using namespace task;
@@ -15,28 +16,6 @@ const About ABOUT = {
     "one line to the file epidemic.out there: the number of nodes counted, plus\n"
     "1 for node 1.\n",
 };
-
-constexpr std::int32_t MAXN = 300;
-
-// One edge line of the input.
-struct IN_NODE;
-using L_IN = Ptr<IN_NODE>;
-struct IN_NODE {
-  Integer A;
-  Integer B;
-  L_IN NEXT;
-};
-static_assert(sizeof(IN_NODE) == 8);
-
-// A head record G[i] (V: the length of node i's child list, NEXT: its first
-// entry) or a list entry (V: a child's node number, NEXT: the next entry).
-struct NODE;
-using POINT = Ptr<NODE>;
-struct NODE {
-  Integer V;
-  POINT NEXT;
-};
-static_assert(sizeof(NODE) == 8);
 
 Integer N;
 Integer P;
@@ -201,39 +180,7 @@ void MAIN_BODY() {
   FH = 1;
   FT = 2;
 
-  // Layering: each queue entry F[FH] is expanded once, in queue order, by
-  // attaching every edge of the remaining edge list that touches it.
-  while (F[FH] != 0) {
-    P1 = H1;
-    P2 = H1->NEXT;
-    while (P2 != NIL) {
-      while (P2 != NIL && P2->A != F[FH] && P2->B != F[FH]) {
-        P1 = P2;
-        P2 = P2->NEXT;
-      }
-      if (P2 == NIL) break;
-      if (P2->A == F[FH]) {
-        R = P2->B;
-      } else {
-        R = P2->A;
-      }
-      F[FT] = R;
-      FT = FT + 1;
-      GP = G[F[FH]];
-      while (GP->NEXT != NIL)
-        GP = GP->NEXT;
-      ASMGETMEM(GQ, sizeof(NODE));
-      G[F[FH]]->V = G[F[FH]]->V + 1;
-      GQ->V = R;
-      GQ->NEXT = NIL;
-      GP->NEXT = GQ;
-      // Unlink the attached edge and go on with the one that followed it.
-      P1->NEXT = P2->NEXT;
-      ASMFREEMEM(P2);
-      P2 = P1->NEXT;
-    }
-    FH = FH + 1;
-  }
+  LAYER();
 
   Long ANSWER = COUNT(1) + 1;
   WRITE_SINT(0, OUTPUT, ANSWER);

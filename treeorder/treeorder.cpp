@@ -2,6 +2,7 @@
 // sequence (second line) of a binary tree from "nlr.in", rebuilds the tree
 // with GEN and writes each node's character to "nlr.out" as the node is
 // created, which gives the pre-order sequence.
+#include "treeorder.h"
 #include "task.h"
 
 using namespace task;
@@ -14,21 +15,9 @@ const About ABOUT = {
     "the tree's pre-order sequence.\n",
 };
 
-struct TREE;
-using POINT = Ptr<TREE>;
-
-// One node: its character and the nodes built from the parts of the in-order
-// range before and after that character (nil when there is none).
-struct TREE {
-  unsigned char ROOT;
-  POINT LEFT;
-  POINT RIGHT;
-};
-static_assert(sizeof(TREE) == 12, "a TREE record is 12 bytes");
-
-ShortString ZX;  // the first line: in-order
-ShortString HX;  // the second line: post-order
-POINT HEAD;      // the root of the built tree; nil when the first line is empty
+ShortString ZX;
+ShortString HX;
+POINT HEAD;
 
 // Builds the node of the in-order range Z1..Z2 of ZX, whose post-order range
 // in HX is H1..H2, writing its character before building its left and then its
@@ -36,8 +25,6 @@ POINT HEAD;      // the root of the built tree; nil when the first line is empty
 [[gnu::noinline]] POINT GEN(Integer Z1, Integer Z2, Integer H1, Integer H2) {
   TASK_CALL;
   POINT P;
-  Integer I;
-  Integer J;
   Integer M;
   Integer MIN1;
   Integer MAX1;
@@ -67,30 +54,9 @@ POINT HEAD;      // the root of the built tree; nil when the first line is empty
     M = M + 1;
   INT_BOUNDCHECK(M.value(), RangeDescriptor{Z1.value(), Z2.value()});
 
-  // Left part: the first and the last position of H1..H2 that holds a
-  // character of Z1..M - 1. Every match counts.
-  MIN1 = 32767;
-  MAX1 = 0;
-  for_to(I, Z1, M - 1, [&] {
-    for_to(J, H1, H2, [&] {
-      if (ZX.at(I) == HX.at(J)) {
-        if (MIN1 > J) MIN1 = J;
-        if (MAX1 < J) MAX1 = J;
-      }
-    });
-  });
-
-  // Right part: the same for M + 1..Z2.
-  MIN2 = 32767;
-  MAX2 = 0;
-  for_to(I, M + 1, Z2, [&] {
-    for_to(J, H1, H2, [&] {
-      if (ZX.at(I) == HX.at(J)) {
-        if (MIN2 > J) MIN2 = J;
-        if (MAX2 < J) MAX2 = J;
-      }
-    });
-  });
+  // Both parts: the first and the last position of H1..H2 that holds a
+  // character of Z1..M - 1, and of M + 1..Z2.
+  PARTS(Z1, M, Z2, H1, H2, MIN1, MAX1, MIN2, MAX2);
 
   // Left child, with all its output, before the right child.
   if (M - 1 >= Z1 && MAX1 >= MIN1) {

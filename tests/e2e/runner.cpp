@@ -61,12 +61,15 @@ class RunDir {
 };
 
 // Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
-// them so that each arrives as a read of its own.
-pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes) {
+// them so that each arrives as a read of its own. With `remove_dir`, the FIFO
+// and its directory are removed first, once the program holds it open.
+pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool remove_dir = false) {
   pid_t writer = ::fork();
   if (writer != 0) return writer;
   int handle = ::open(fifo.c_str(), O_WRONLY);
   if (handle < 0) ::_exit(1);
+  if (remove_dir && (::unlink(fifo.c_str()) != 0 || ::rmdir(fifo.parent_path().c_str()) != 0))
+    ::_exit(1);
   std::size_t at = 0;
   for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
     std::size_t count = std::min(size, bytes.size() - at);
@@ -196,11 +199,18 @@ std::string read_slowly(int handle) {
   for (int handle = 3; handle < 1024; ++handle) {
     if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
   }
-  ::signal(SIGINT, SIG_DFL);
-  ::signal(SIGQUIT, SIG_DFL);
+  ::signal(SIGINT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
+  ::signal(SIGQUIT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
   // The dispositions a shell gives a command.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
+  sigset_t faults;
+  sigemptyset(&faults);
+  if (env.faults_blocked) {
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+      sigaddset(&faults, fault);
+  }
+  ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
   if (env.address_space_mib > 0) {
     rlim_t bytes = rlim_t(env.address_space_mib) << 20;
@@ -209,16 +219,23 @@ std::string read_slowly(int handle) {
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+#if defined(E2E_STATIC_PROGRAMS)
+  // A static program loads no libraries: the limit falls to the three
+  // standard handles before it starts.
+  if (env.open_files != OpenFiles::unlimited) set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+#else
   // The limit falls to the three standard handles once the program has
   // started (see open_files_shim.cpp); the sanitizer runtime then does not
   // come first among the libraries, which it is told to accept.
   if (env.open_files != OpenFiles::unlimited) {
     ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
-    ::setenv("E2E_OPEN_FILES_HARD", env.open_files == OpenFiles::exhausted ? "3" : "64", 1);
+    ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
+#endif
   std::vector<char*> argv{const_cast<char*>(path)};
   for (const std::string& arg : env.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -298,6 +315,7 @@ Outcome run(const char* path, Program program, const Row& row) {
         break;
       case InputKind::fifo_chunks:
       case InputKind::fifo_blocked:
+      case InputKind::fifo_run_dir_removed:
         ::mkfifo(input.c_str(), 0644);
         break;
       case InputKind::proc_self_mem:
@@ -317,6 +335,9 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
     case OutputKind::unix_socket:
       make_socket_name(output);
+      break;
+    case OutputKind::symlink_into_missing_directory:
+      fs::create_symlink(fs::path("missing") / output_name(program), output);
       break;
   }
 
@@ -351,6 +372,8 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
+  if (env.input == InputKind::fifo_run_dir_removed)
+    writer = start_chunk_writer(input, row.input, true);
 
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
@@ -360,6 +383,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child, env.signal);
+    if (env.interrupts_ignored) writer = start_chunk_writer(input, row.input);
   }
 
   int wait_status = 0;
@@ -486,6 +510,37 @@ void check_manual(Program program, const std::vector<Row>& rows) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
         << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
   }
+}
+
+void check_same_as_twin(Program program, const char* twin, const Row& row) {
+  Row plain{row.name, row.input};
+  const Outcome fast = run(program, plain);
+  const Outcome literal = run(twin, program, plain);
+  ASSERT_FALSE(fast.timed_out);
+  ASSERT_FALSE(literal.timed_out);
+  EXPECT_EQ(fast.status, literal.status);
+  EXPECT_EQ(fast.out, literal.out);
+  const ReportShape fast_report = parse_report(fast.report);
+  const ReportShape literal_report = parse_report(literal.report);
+  EXPECT_EQ(fast_report.ok, literal_report.ok);
+  EXPECT_EQ(fast_report.number, literal_report.number);
+  EXPECT_EQ(fast_report.calls, literal_report.calls);
+  EXPECT_EQ(fast.report.empty(), literal.report.empty());
+}
+
+std::vector<Row> plain_rows(const std::vector<Row>& rows) {
+  std::vector<Row> plain;
+  for (const Row& row : rows) {
+    const Env& env = row.env;
+    if (row.input != kNoInput && env.input == InputKind::file &&
+        env.output == OutputKind::regular && !env.existing_output &&
+        env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
+        env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
+        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
+      plain.push_back(row);
+    }
+  }
+  return plain;
 }
 
 }  // namespace e2e

@@ -25,8 +25,17 @@ enum class InputKind {
   fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
   proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
+  // A FIFO whose writer, once the program has opened it, removes it and the
+  // run directory, and then delivers the bytes.
+  fifo_run_dir_removed,
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
+enum class OutputKind {
+  regular,
+  directory,
+  symlink_to_dev_full,
+  unix_socket,
+  symlink_into_missing_directory,
+};
 // slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
 enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
@@ -53,6 +62,11 @@ struct Env {
   // When set, a write of the report failed: the report holds only its first
   // report_lines lines.
   int report_lines = 0;
+  // SIGINT and SIGQUIT ignored when the program starts (a background job of
+  // a shell without job control, nohup). The signal of a fifo_blocked row is
+  // then sent, and the bytes delivered after it.
+  bool interrupts_ignored = false;
+  bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
 };
 
 struct Row {
@@ -90,6 +104,15 @@ void check(const char* path, Program program, const Row& row);
 // rows end with.
 void check_manual(Program program, const std::vector<Row>& rows);
 
+// Runs the row's input through the program and through `twin`, a build of it
+// with the plain method, both in plain surroundings, and expects the same
+// outcome: exit status, output file and the report's number of call lines.
+void check_same_as_twin(Program program, const char* twin, const Row& row);
+// The rows that run in plain surroundings (an input file, a regular output,
+// a pipe for standard output and no limits), whose outcome depends on the
+// input alone.
+std::vector<Row> plain_rows(const std::vector<Row>& rows);
+
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;
 }
@@ -109,5 +132,16 @@ inline void PrintTo(const Row& row, std::ostream* os) {
   }                                                             \
   INSTANTIATE_TEST_SUITE_P(                                     \
       Rows, Suite, ::testing::ValuesIn(rows),                   \
+      [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
+
+// Declares a suite that runs each plain row of a program through its twin
+// too (see check_same_as_twin).
+#define E2E_TWIN_SUITE(Suite, program, twin, rows)               \
+  class Suite : public ::testing::TestWithParam<::e2e::Row> {};  \
+  TEST_P(Suite, SameOutcome) {                                   \
+    ::e2e::check_same_as_twin((program), (twin), GetParam());    \
+  }                                                              \
+  INSTANTIATE_TEST_SUITE_P(                                      \
+      Rows, Suite, ::testing::ValuesIn(::e2e::plain_rows(rows)), \
       [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
 // NOLINTEND(bugprone-macro-parentheses)

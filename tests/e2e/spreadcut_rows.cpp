@@ -205,5 +205,7 @@ const std::vector<Row> kRows = {
 };
 
 E2E_SUITE(Spreadcut, e2e::Program::spreadcut, kRows);
+// The same rows through the build with the plain method.
+E2E_TWIN_SUITE(SpreadcutTwin, e2e::Program::spreadcut, SPREADCUT_LITERAL_PATH, kRows);
 
 }  // namespace

@@ -176,5 +176,7 @@ const std::vector<Row> kRows = {
 };
 
 E2E_SUITE(Treeorder, e2e::Program::treeorder, kRows);
+// The same rows through the build with the plain method.
+E2E_TWIN_SUITE(TreeorderTwin, e2e::Program::treeorder, TREEORDER_LITERAL_PATH, kRows);
 
 }  // namespace
