@@ -163,19 +163,19 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_output,
        p.deep_status,
        p.deep_calls,
-       {.inject = "write:error=EAGAIN:when=2"}},
+       {.inject = "write:error=EAGAIN:when=2", .injected_call = "write(1, \"  0x"}},
       {"report_write_interrupted",
        deep,
        p.deep_output,
        p.deep_status,
        p.deep_calls,
-       {.inject = "write:error=EINTR:when=2"}},
+       {.inject = "write:error=EINTR:when=2", .injected_call = "write(1, \"  0x"}},
       {"report_write_fails",
        deep,
        p.deep_output,
        p.deep_status,
        0,
-       {.inject = "write:error=EIO:when=2", .report_lines = 1}},
+       {.inject = "write:error=EIO:when=2", .injected_call = "write(1, \"  0x", .report_lines = 1}},
       // The third signal-mask request of start-up (after the fault signals
       // are unblocked and the mask is saved) is the switch to the runtime's
       // own stack; when it fails the body runs on the process's.
@@ -184,7 +184,8 @@ std::vector<Row> matrix(const Profile& p) {
        p.ok_output,
        0,
        0,
-       {.inject = "rt_sigprocmask:error=EINVAL:when=3"}},
+       {.inject = "rt_sigprocmask:error=EINVAL:when=3",
+        .injected_call = "rt_sigprocmask(SIG_SETMASK, [], NULL"}},
   };
 }
 

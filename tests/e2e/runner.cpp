@@ -403,6 +403,12 @@ Outcome run(const char* path, Program program, const Row& row) {
   }
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 
+  if (!env.inject.empty()) {
+    std::istringstream trace(read_file(dir.aside("trace")));
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("(INJECTED)") != std::string::npos) outcome.injected_call = line;
+    }
+  }
   if (slow) {
     slow_reader.join();
     outcome.report = slow_report;
@@ -441,6 +447,10 @@ void check(const char* path, Program program, const Row& row) {
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
   ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";
   ASSERT_NE(outcome.status, 124) << "strace is not installed";
+  if (!row.env.inject.empty()) {
+    EXPECT_EQ(outcome.injected_call.rfind(row.env.injected_call, 0), 0u)
+        << "the call made to fail was: " << outcome.injected_call;
+  }
   EXPECT_EQ(outcome.status, row.status);
 
   if (row.out == kAbsent) {

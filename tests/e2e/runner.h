@@ -57,8 +57,10 @@ struct Env {
   std::vector<std::string> args;  // arguments after the program's name
   bool empty_dev = false;         // a private mount namespace whose /dev is empty
   // A system call made to fail, as strace's -e inject takes it
-  // ("write:error=EIO:when=2"); the program runs under strace.
+  // ("write:error=EIO:when=2"); the program runs under strace. The call
+  // that failed must begin as `injected_call` says ("write(1, \"  0x").
   std::string inject;
+  std::string injected_call;
   // When set, a write of the report failed: the report holds only its first
   // report_lines lines.
   int report_lines = 0;
@@ -88,6 +90,7 @@ struct Outcome {
   std::optional<std::string> out;  // nullopt when the output file is absent
   bool output_is_directory = false;
   bool timed_out = false;
+  std::string injected_call;  // strace's line for the call it made fail
 };
 
 const char* input_name(Program program);
