@@ -30,7 +30,8 @@ bool is_char_device(int handle);
 // such as /dev/null, is not).
 bool is_terminal(int handle);
 // Raises the soft limit of open files by `extra`, up to the hard limit.
-void raise_open_limit(unsigned extra);
+// False where the system has no such limit, so that an open is not retried.
+bool raise_open_limit(unsigned extra);
 
 // Writes all of `size` bytes: waits for room when the handle would block,
 // carries on after a short write and retries an interrupted one. False after

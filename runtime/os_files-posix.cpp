@@ -169,14 +169,15 @@ bool is_terminal(int handle) {
   return ::tcgetattr(handle, &settings) == 0;
 }
 
-void raise_open_limit(unsigned extra) {
+bool raise_open_limit(unsigned extra) {
   struct rlimit limit;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
   rlim_t wanted = limit.rlim_cur + extra;
   if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) wanted = limit.rlim_max;
-  if (wanted == limit.rlim_cur) return;
+  if (wanted == limit.rlim_cur) return true;
   limit.rlim_cur = wanted;
   ::setrlimit(RLIMIT_NOFILE, &limit);
+  return true;
 }
 
 bool write_all(int handle, const char* data, std::size_t size) {

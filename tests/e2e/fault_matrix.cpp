@@ -12,6 +12,11 @@
 
 #include "runner.h"
 
+// Windows has no quit signal; the rows that send it run on POSIX only.
+#ifndef SIGQUIT
+#define SIGQUIT 3
+#endif
+
 namespace {
 
 using e2e::Env;

@@ -69,6 +69,8 @@ struct Env {
   // then sent, and the bytes delivered after it.
   bool interrupts_ignored = false;
   bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
+
+  bool operator==(const Env&) const = default;
 };
 
 struct Row {
@@ -97,6 +99,9 @@ const char* input_name(Program program);
 const char* output_name(Program program);
 
 Outcome run(Program program, const Row& row);
+// Whether this system can give a run these surroundings; the rows it
+// cannot are skipped.
+bool runs_here(const Env& env);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names
