@@ -5,8 +5,8 @@
 // commands take turns, round after round, so that a change in the machine's
 // speed touches them all alike. Prints, for each run, the median elapsed time,
 // its ratio to its floor's median and the largest peak memory of any of its
-// runs; with --baseline DIR, the same for the programs in DIR (another build)
-// beside them.
+// runs; with --baseline DIR, the same for the programs of another build tree
+// DIR (DIR/partcount/partcount and so on) beside them.
 //
 // usage: whole_runs [--runs N] [--baseline DIR]
 #include <sys/resource.h>
@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     commands.push_back(
         {row.name, build + "/" + row.program + "/" + row.program, dir, row.status, {}});
     if (!baseline.empty())
-      commands.push_back({row.name, baseline + "/" + row.program, dir, row.status, {}});
+      commands.push_back(
+          {row.name, baseline + "/" + row.program + "/" + row.program, dir, row.status, {}});
   }
 
   for (int round = 0; round <= runs; ++round) {
