@@ -3,9 +3,9 @@
 // writes with a plain system request.
 #include "about.h"
 
-#include <cstddef>
 #include <cstring>
 
+#include "fixed_text.h"
 #include "os.h"
 #include "text_file.h"
 
@@ -19,35 +19,9 @@ namespace {
 
 const About* program = nullptr;
 
-// A text built in a fixed buffer; whatever does not fit is cut off. These
-// texts are for people and shells at the console, so their lines end in a
-// bare LF, unlike the report and the task files.
-class Text {
- public:
-  void add(const char* s) {
-    for (; *s != '\0'; ++s)
-      put(*s);
-  }
-  void decimal(std::uint32_t value) {
-    char digits[10];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (count > 0)
-      put(digits[--count]);
-  }
-  const char* data() const { return buffer_; }
-  std::size_t size() const { return length_; }
-
- private:
-  void put(char c) {
-    if (length_ < sizeof buffer_) buffer_[length_++] = c;
-  }
-  char buffer_[2048];
-  std::size_t length_ = 0;
-};
+// These texts are for people and shells at the console, so their lines end
+// in a bare LF, unlike the report and the task files.
+using Text = FixedText<2048>;
 
 // The words for each run-time error; nullptr for a number without words of
 // its own.
@@ -111,20 +85,20 @@ const char* error_words(std::uint16_t number) {
 void answer_help_or_version(const About& about, int argc, const char* const* argv) {
   program = &about;
   if (argc != 2) return;
-  Text text;
+  Text answer_text;
   if (std::strcmp(argv[1], "--version") == 0) {
-    text.add(about.name);
-    text.add(" " TASK_VERSION "\n");
-    answer(text);
+    answer_text.text(about.name);
+    answer_text.text(" " TASK_VERSION "\n");
+    answer(answer_text);
   }
   if (std::strcmp(argv[1], "--help") == 0) {
-    text.add("usage: ");
-    text.add(about.name);
-    text.add("\n\n");
-    text.add(about.usage);
-    text.add("\n");
-    text.add(about.name);
-    text.add(
+    answer_text.text("usage: ");
+    answer_text.text(about.name);
+    answer_text.text("\n\n");
+    answer_text.text(about.usage);
+    answer_text.text("\n");
+    answer_text.text(about.name);
+    answer_text.text(
         " takes no arguments; any it is given are ignored, except --help or\n"
         "--version as the only one, which prints this text or the version and\n"
         "touches no file. The exit status is 0 when the answer is written. A run\n"
@@ -132,29 +106,29 @@ void answer_help_or_version(const About& about, int argc, const char* const* arg
         "standard output, the number as the exit status and, when standard error\n"
         "is a terminal, one line there that names the error.\n\n"
         "For the file formats and every error number: man ");
-    text.add(about.name);
-    text.add("\n");
-    answer(text);
+    answer_text.text(about.name);
+    answer_text.text("\n");
+    answer(answer_text);
   }
 }
 
 void write_stop_line(std::uint16_t number, const char* file) {
   if (STDERR.mode != FileMode::writing || !os::is_terminal(STDERR.handle)) return;
   Text line;
-  line.add(program != nullptr ? program->name : "program");
-  line.add(": run-time error ");
+  line.text(program != nullptr ? program->name : "program");
+  line.text(": run-time error ");
   line.decimal(number);
   if (const char* words = error_words(number)) {
-    line.add(": ");
-    line.add(words);
+    line.text(": ");
+    line.text(words);
   } else if (file != nullptr && file[0] != '\0') {
-    line.add(": file error");
+    line.text(": file error");
   }
   if (file != nullptr && file[0] != '\0') {
-    line.add(": ");
-    line.add(file);
+    line.text(": ");
+    line.text(file);
   }
-  line.add("\n");
+  line.text("\n");
   os::write_all(STDERR.handle, line.data(), line.size());
 }
 

@@ -30,7 +30,8 @@ bool is_char_device(int handle);
 // such as /dev/null, is not).
 bool is_terminal(int handle);
 // Raises the soft limit of open files by `extra`, up to the hard limit.
-void raise_open_limit(unsigned extra);
+// False where the system has no such limit, so that an open is not retried.
+bool raise_open_limit(unsigned extra);
 
 // Writes all of `size` bytes: waits for room when the handle would block,
 // carries on after a short write and retries an interrupted one. False after
@@ -49,7 +50,8 @@ void prepare_standard_handles();
 void* map_memory(std::size_t size);
 
 // The fault net: handlers for SIGFPE, SIGSEGV, SIGBUS, SIGILL (on an
-// alternate stack), SIGINT and SIGQUIT. Each calls `on_fault` with the
+// alternate stack, and unblocked), and for SIGINT and SIGQUIT unless the
+// program was started with them ignored. Each calls `on_fault` with the
 // runtime error number and the faulting instruction.
 using FaultHandler = void (*)(std::uint16_t number, const void* pc);
 void install_fault_handlers(FaultHandler on_fault);

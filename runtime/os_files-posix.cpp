@@ -128,7 +128,12 @@ Result open_read(const char* name) {
 }
 
 Result open_write(const char* name) {
-  return open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  Result opened = open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
+  // Creating a file finds no file missing, only a directory on its way (the
+  // working directory removed meanwhile, a link into a directory that does
+  // not exist): path not found.
+  if (opened.code == 2) opened.code = 3;
+  return opened;
 }
 
 Result read(int handle, unsigned char* buffer, std::size_t size) {
@@ -164,14 +169,15 @@ bool is_terminal(int handle) {
   return ::tcgetattr(handle, &settings) == 0;
 }
 
-void raise_open_limit(unsigned extra) {
+bool raise_open_limit(unsigned extra) {
   struct rlimit limit;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
   rlim_t wanted = limit.rlim_cur + extra;
   if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) wanted = limit.rlim_max;
-  if (wanted == limit.rlim_cur) return;
+  if (wanted == limit.rlim_cur) return true;
   limit.rlim_cur = wanted;
   ::setrlimit(RLIMIT_NOFILE, &limit);
+  return true;
 }
 
 bool write_all(int handle, const char* data, std::size_t size) {

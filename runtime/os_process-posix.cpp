@@ -179,7 +179,21 @@ void install_fault_handlers(FaultHandler on_fault) {
   action.sa_sigaction = on_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&action.sa_mask);
-  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT, SIGQUIT}) {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) {
+    ::sigaction(signal, &action, nullptr);
+    sigaddset(&faults, signal);
+  }
+  // A blocked fault signal (the mask survives exec) would end the process
+  // silently, without its report.
+  ::sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  // Interrupt keys that the program was started with ignored (a background
+  // job of a shell without job control, nohup) cannot reach it: they stay
+  // ignored.
+  for (int signal : {SIGINT, SIGQUIT}) {
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
 }

@@ -2,8 +2,7 @@
 // formats into fixed buffers and writes with plain system requests.
 #include "report.h"
 
-#include <cstddef>
-
+#include "fixed_text.h"
 #include "os.h"
 #include "text_file.h"
 
@@ -16,42 +15,18 @@ namespace {
 constexpr int kConsoleCalls = 9;
 constexpr int kOtherCalls = 257;
 
-class Line {
+class Line : public FixedText<64> {
  public:
-  void text(const char* s) {
-    while (*s != '\0')
-      put(*s++);
-  }
-  void decimal(std::uint32_t value) {
-    char digits[10];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (count > 0)
-      put(digits[--count]);
-  }
-  void hex8(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 28; shift >= 0; shift -= 4)
-      put(kDigits[(value >> shift) & 0xF]);
-  }
   // Sends the line whole. After a write that failed nothing more is sent,
   // so what arrived is always a prefix of the report.
   void send() {
     put('\r');
     put('\n');
-    if (!broken_) broken_ = !os::write_all(STDOUT.handle, buffer_, length_);
-    length_ = 0;
+    if (!broken_) broken_ = !os::write_all(STDOUT.handle, data(), size());
+    clear();
   }
 
  private:
-  void put(char c) {
-    if (length_ < sizeof buffer_) buffer_[length_++] = c;
-  }
-  char buffer_[64];
-  std::size_t length_ = 0;
   bool broken_ = false;
 };
 

@@ -24,13 +24,10 @@ void open_standard(TextFile& file, int handle, FileMode mode) {
 }
 
 // One open request, retried once after raising the open-file limit when the
-// system says that too many files are open.
+// system says that too many files are open (where it has such a limit).
 os::Result open_file(const TextFile& file, os::Result (*open)(const char*)) {
   os::Result opened = open(file.name);
-  if (opened.code == 4) {
-    os::raise_open_limit(10);
-    opened = open(file.name);
-  }
+  if (opened.code == 4 && os::raise_open_limit(10)) opened = open(file.name);
   return opened;
 }
 

@@ -12,6 +12,11 @@
 
 #include "runner.h"
 
+// Windows has no quit signal; the rows that send it run on POSIX only.
+#ifndef SIGQUIT
+#define SIGQUIT 3
+#endif
+
 namespace {
 
 using e2e::Env;
@@ -52,6 +57,19 @@ std::vector<Row> matrix(const Profile& p) {
        {.input = InputKind::directory, .existing_output = kOldAnswer}},
       {"output_is_a_directory", ok, kUntouched, 5, 1, {.output = OutputKind::directory}},
       {"output_is_a_socket", ok, kUntouched, 152, 1, {.output = OutputKind::unix_socket}},
+      // A directory on the way to the output file that does not exist.
+      {"output_linked_into_a_missing_directory",
+       ok,
+       kUntouched,
+       3,
+       1,
+       {.output = OutputKind::symlink_into_missing_directory}},
+      {"run_directory_removed_while_reading",
+       ok,
+       kAbsent,
+       3,
+       1,
+       {.input = InputKind::fifo_run_dir_removed}},
       {"output_on_a_full_device",
        ok,
        kAnyOutput,
@@ -115,6 +133,19 @@ std::vector<Row> matrix(const Profile& p) {
        217,
        1,
        {.input = InputKind::fifo_blocked, .signal = SIGQUIT}},
+      // Keys that were ignored when the program started stay ignored.
+      {"ignored_interrupt_while_opening_a_fifo",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.input = InputKind::fifo_blocked, .signal = SIGINT, .interrupts_ignored = true}},
+      {"ignored_quit_while_opening_a_fifo",
+       ok,
+       p.ok_output,
+       0,
+       0,
+       {.input = InputKind::fifo_blocked, .signal = SIGQUIT, .interrupts_ignored = true}},
       // Standard output closed where /dev/null cannot fill its place: the
       // output file gets a handle of its own and the report goes nowhere.
       {"stdout_closed_and_no_dev_null",
@@ -137,27 +168,29 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_output,
        p.deep_status,
        p.deep_calls,
-       {.inject = "write:error=EAGAIN:when=2"}},
+       {.inject = "write:error=EAGAIN:when=2", .injected_call = "write(1, \"  0x"}},
       {"report_write_interrupted",
        deep,
        p.deep_output,
        p.deep_status,
        p.deep_calls,
-       {.inject = "write:error=EINTR:when=2"}},
+       {.inject = "write:error=EINTR:when=2", .injected_call = "write(1, \"  0x"}},
       {"report_write_fails",
        deep,
        p.deep_output,
        p.deep_status,
        0,
-       {.inject = "write:error=EIO:when=2", .report_lines = 1}},
-      // The second signal-mask request of start-up is the switch to the
-      // runtime's own stack; when it fails the body runs on the process's.
+       {.inject = "write:error=EIO:when=2", .injected_call = "write(1, \"  0x", .report_lines = 1}},
+      // The third signal-mask request of start-up (after the fault signals
+      // are unblocked and the mask is saved) is the switch to the runtime's
+      // own stack; when it fails the body runs on the process's.
       {"stack_switch_fails",
        ok,
        p.ok_output,
        0,
        0,
-       {.inject = "rt_sigprocmask:error=EINVAL:when=2"}},
+       {.inject = "rt_sigprocmask:error=EINVAL:when=3",
+        .injected_call = "rt_sigprocmask(SIG_SETMASK, [], NULL"}},
   };
 }
 

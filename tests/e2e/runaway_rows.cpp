@@ -20,6 +20,9 @@ const std::vector<Row> kRows = {
      202,
      9,
      {.stdout_kind = e2e::Stdout::pty, .stack_kib = 256}},
+    // Fault signals blocked by whoever started the program: the runtime
+    // unblocks them, so the overflow still ends with its report.
+    {"stack_overflow_with_fault_signals_blocked", "", kAbsent, 202, 257, {.faults_blocked = true}},
 #ifndef TASK_SANITIZED
     // Too little address space for the runtime's own stack: the main body
     // runs on the process's stack, whose end is just as much a stack
@@ -30,6 +33,12 @@ const std::vector<Row> kRows = {
      202,
      257,
      {.stack_kib = 1024, .address_space_mib = 200}},
+    {"stack_overflow_on_the_process_stack_with_fault_signals_blocked",
+     "",
+     kAbsent,
+     202,
+     257,
+     {.stack_kib = 1024, .address_space_mib = 200, .faults_blocked = true}},
 #endif
 };
 

@@ -25,8 +25,17 @@ enum class InputKind {
   fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
   fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
   proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
+  // A FIFO whose writer, once the program has opened it, removes it and the
+  // run directory, and then delivers the bytes.
+  fifo_run_dir_removed,
 };
-enum class OutputKind { regular, directory, symlink_to_dev_full, unix_socket };
+enum class OutputKind {
+  regular,
+  directory,
+  symlink_to_dev_full,
+  unix_socket,
+  symlink_into_missing_directory,
+};
 // slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
 enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
 // Standard error: the runner's own, a pipe, a terminal of its own, or the
@@ -48,11 +57,20 @@ struct Env {
   std::vector<std::string> args;  // arguments after the program's name
   bool empty_dev = false;         // a private mount namespace whose /dev is empty
   // A system call made to fail, as strace's -e inject takes it
-  // ("write:error=EIO:when=2"); the program runs under strace.
+  // ("write:error=EIO:when=2"); the program runs under strace. The call
+  // that failed must begin as `injected_call` says ("write(1, \"  0x").
   std::string inject;
+  std::string injected_call;
   // When set, a write of the report failed: the report holds only its first
   // report_lines lines.
   int report_lines = 0;
+  // SIGINT and SIGQUIT ignored when the program starts (a background job of
+  // a shell without job control, nohup). The signal of a fifo_blocked row is
+  // then sent, and the bytes delivered after it.
+  bool interrupts_ignored = false;
+  bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
+
+  bool operator==(const Env&) const = default;
 };
 
 struct Row {
@@ -74,12 +92,16 @@ struct Outcome {
   std::optional<std::string> out;  // nullopt when the output file is absent
   bool output_is_directory = false;
   bool timed_out = false;
+  std::string injected_call;  // strace's line for the call it made fail
 };
 
 const char* input_name(Program program);
 const char* output_name(Program program);
 
 Outcome run(Program program, const Row& row);
+// Whether this system can give a run these surroundings; the rows it
+// cannot are skipped.
+bool runs_here(const Env& env);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names

@@ -1,10 +1,9 @@
 // Scratch directories and whole-file reads and writes for the tests.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -16,8 +15,19 @@ namespace test_files {
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    path_ = ::mkdtemp(pattern.data());
+    // A name nobody has taken, readable by its owner only.
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (;;) {
+      path_ = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(names()));
+      std::error_code error;
+      if (std::filesystem::create_directory(path_, error)) break;
+      // No directory at all: whatever uses it fails on its own.
+      if (error) break;
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
   }
   ~TempDir() {
     std::error_code ignored;

@@ -1,0 +1,31 @@
+# What the Windows ZIP holds besides the programs (which task_program puts
+# into bin/): the README, the licence, the examples, and each manual page
+# rendered as plain text with CR LF line ends, for any text viewer.
+find_program(TASK_GROFF groff REQUIRED)
+set(TASK_MAN_PAGES partcount spreadcut treeorder)
+set(task_manuals)
+foreach(page IN LISTS TASK_MAN_PAGES)
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND sh -c "'${TASK_GROFF}' -man -Tascii -P-cbou '${CMAKE_BINARY_DIR}/man/${page}.1' \
+                   | sed 's/$/\\r/' > '${text}'"
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMENT "Rendering ${page}.1 as text"
+    VERBATIM)
+  list(APPEND task_manuals ${text})
+endforeach()
+add_custom_target(manuals ALL DEPENDS ${task_manuals})
+install(FILES ${task_manuals} DESTINATION manual)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)
+
+# The ZIP: `cpack` in the build directory makes taskprograms-<version>-win64.zip.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

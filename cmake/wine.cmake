@@ -1,0 +1,28 @@
+# The cross-build's tests run under wine, in a prefix of the build tree's own
+# (made once, at configure time). One wine server and the prefix's services
+# stay up for the whole test run, started by a fixture rather than by a
+# test: a wine process that starts while the last server winds down now and
+# then fails to start, and services started by a test would hold its output
+# open until they end.
+if(NOT EXISTS ${TASK_WINEPREFIX}/system.reg)
+  message(STATUS "Making the wine prefix ${TASK_WINEPREFIX}")
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot -i OUTPUT_QUIET ERROR_QUIET)
+endif()
+find_program(TASK_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
+set(wine_env "export WINEPREFIX='${TASK_WINEPREFIX}' WINEDEBUG=-all")
+add_test(NAME wine_start
+         COMMAND sh -c "${wine_env}; exec </dev/null >/dev/null 2>&1; \
+                        '${TASK_WINESERVER}' -p; '${TASK_WINE}' wineboot")
+add_test(NAME wine_stop COMMAND sh -c "${wine_env}; '${TASK_WINESERVER}' -k || true")
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+set(TASK_TEST_FIXTURE FIXTURES_REQUIRED wine)
+
+# Each program as a command of the build host, for the examples' script.
+foreach(program partcount spreadcut treeorder)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine/${program}
+       CONTENT "#!/bin/sh\n${wine_env}\nexec '${TASK_WINE}' '$<TARGET_FILE:${program}>' \"$@\"\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
+  set(TASK_RUN_${program} ${CMAKE_BINARY_DIR}/wine/${program})
+endforeach()

@@ -1,0 +1,173 @@
+// The part of the end-to-end runner that every system shares: the task file
+// names, the programs' paths, and the checks of an outcome against its row.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "report_shape.h"
+#include "runner.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifndef SPREADCUT_PATH
+#define SPREADCUT_PATH ""
+#endif
+#ifndef TREEORDER_PATH
+#define TREEORDER_PATH ""
+#endif
+
+// In the order of Program; "" for a program not built.
+const char* program_path(Program program) {
+  static const char* const kPaths[] = {PARTCOUNT_PATH, SPREADCUT_PATH, TREEORDER_PATH};
+  return kPaths[static_cast<int>(program)];
+}
+
+struct TaskFiles {
+  const char* input;
+  const char* output;
+};
+
+// In the order of Program.
+constexpr TaskFiles kTaskFiles[] = {
+    {"t2.in", "t2.out"}, {"epidemic.in", "epidemic.out"}, {"nlr.in", "nlr.out"}};
+
+}  // namespace
+
+const char* input_name(Program program) {
+  return kTaskFiles[static_cast<int>(program)].input;
+}
+
+const char* output_name(Program program) {
+  return kTaskFiles[static_cast<int>(program)].output;
+}
+
+Outcome run(Program program, const Row& row) {
+  return run(program_path(program), program, row);
+}
+
+void check(Program program, const Row& row) {
+  check(program_path(program), program, row);
+}
+
+void check(const char* path, Program program, const Row& row) {
+  ASSERT_NE(path[0], '\0') << "program not built";
+  if (!runs_here(row.env)) GTEST_SKIP() << "surroundings that this system cannot give";
+  Outcome outcome = run(path, program, row);
+  ASSERT_FALSE(outcome.timed_out) << "the run did not end";
+  ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";
+  ASSERT_NE(outcome.status, 124) << "strace is not installed";
+  if (!row.env.inject.empty()) {
+    EXPECT_EQ(outcome.injected_call.rfind(row.env.injected_call, 0), 0u)
+        << "the call made to fail was: " << outcome.injected_call;
+  }
+  EXPECT_EQ(outcome.status, row.status);
+
+  if (row.out == kAbsent) {
+    EXPECT_FALSE(outcome.out.has_value()) << "output file exists";
+  } else if (row.out == kUntouched) {
+    if (row.env.output == OutputKind::directory) {
+      EXPECT_TRUE(outcome.output_is_directory);
+    } else if (row.env.existing_output) {
+      EXPECT_EQ(outcome.out, row.env.existing_output);
+    } else {
+      EXPECT_FALSE(outcome.out.has_value()) << "output file exists";
+    }
+  } else if (row.out != kAnyOutput) {
+    EXPECT_EQ(outcome.out, row.out);
+  }
+
+  if (row.env.stderr_kind != Stderr::inherited) {
+    EXPECT_EQ(outcome.errors, row.errors) << "standard error";
+  }
+  if (row.env.stdout_kind == Stdout::closed) return;
+  if (row.status == 0) {
+    EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
+    return;
+  }
+  if (row.env.report_lines > 0) {
+    // Cut where the report's own write failed: whole lines, the first
+    // one complete.
+    const ReportShape shape = parse_report_prefix(outcome.report);
+    ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
+    EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+    EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << outcome.report;
+    return;
+  }
+  const ReportShape shape = parse_report(outcome.report);
+  ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
+  EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+  EXPECT_EQ(shape.calls, row.calls) << "call lines";
+  // The addresses are places in the program's image, counted from its start;
+  // an address of the running process would lie far beyond the file's end.
+  std::error_code error;
+  std::uintmax_t image_size = fs::file_size(path, error);
+  EXPECT_LT(shape.highest, image_size) << "report: " << outcome.report;
+}
+
+void check_manual(Program program, const std::vector<Row>& rows) {
+  // The page names its run-time errors in ERRORS, each as ".B N" after ".TP".
+  const char* page_name = program == Program::partcount   ? "partcount.1"
+                          : program == Program::spreadcut ? "spreadcut.1"
+                                                          : "treeorder.1";
+  std::ifstream page(fs::path(MAN_DIR) / page_name);
+  ASSERT_TRUE(page) << "no manual page " << page_name;
+  std::vector<int> listed;
+  bool in_errors = false;
+  std::string line;
+  std::string previous;
+  while (std::getline(page, line)) {
+    if (line.rfind(".SH", 0) == 0) {
+      in_errors = line == ".SH ERRORS";
+    } else if (in_errors && previous.rfind(".TP", 0) == 0 && line.rfind(".B ", 0) == 0) {
+      listed.push_back(std::stoi(line.substr(3)));
+    }
+    previous = line;
+  }
+  ASSERT_FALSE(listed.empty()) << page_name << " lists no run-time errors";
+  for (const Row& row : rows) {
+    if (row.status == 0) continue;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row.status), listed.end())
+        << row.name << " ends with " << row.status << ", which " << page_name << " does not list";
+  }
+}
+
+void check_same_as_twin(Program program, const char* twin, const Row& row) {
+  Row plain{row.name, row.input};
+  const Outcome fast = run(program, plain);
+  const Outcome literal = run(twin, program, plain);
+  ASSERT_FALSE(fast.timed_out);
+  ASSERT_FALSE(literal.timed_out);
+  EXPECT_EQ(fast.status, literal.status);
+  EXPECT_EQ(fast.out, literal.out);
+  const ReportShape fast_report = parse_report(fast.report);
+  const ReportShape literal_report = parse_report(literal.report);
+  EXPECT_EQ(fast_report.ok, literal_report.ok);
+  EXPECT_EQ(fast_report.number, literal_report.number);
+  EXPECT_EQ(fast_report.calls, literal_report.calls);
+  EXPECT_EQ(fast.report.empty(), literal.report.empty());
+}
+
+std::vector<Row> plain_rows(const std::vector<Row>& rows) {
+  std::vector<Row> plain;
+  for (const Row& row : rows) {
+    const Env& env = row.env;
+    if (row.input != kNoInput && env.input == InputKind::file &&
+        env.output == OutputKind::regular && !env.existing_output &&
+        env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
+        env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
+        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
+      plain.push_back(row);
+    }
+  }
+  return plain;
+}
+
+}  // namespace e2e

@@ -1,0 +1,438 @@
+// The fault-injection sweep. For a few inputs of each program it first
+// traces a run without faults (strace -k, to see where the runtime's main
+// begins), then runs the program again once for every system call made from
+// there on, every occurrence of it, and every error of a fixed list, with
+// strace making just that one call fail. Each outcome must be one the
+// programs promise:
+//   - status 0, nothing on standard output and exactly the answer in the
+//     output file;
+//   - or a numbered stop whose number the injected error or the input
+//     explains, with a well-formed report (cut short only where a write of
+//     the report itself failed), the output file untouched or holding only
+//     whole 256-byte pieces of the answer (or all of it, when only the close
+//     failed), and the input file unchanged;
+// never a death by signal, a hang, a wrong status or report bytes in a task
+// file. strace's faked return values are left out: they claim a write that
+// never happened. Prints the figures; exits 1 on any bad outcome.
+//
+//   fault_sweep [-j JOBS] [-v]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/files.h"
+#include "report_shape.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_files::read_file;
+using test_files::write_file;
+
+const std::string kOldAnswer = "old answer\r\n";
+constexpr int kTimeoutSeconds = 20;
+
+struct Case {
+  const char* name;
+  const char* path;
+  const char* input_name;
+  const char* output_name;
+  std::string input;
+  int status;          // of the run without faults
+  std::string answer;  // the bytes that run leaves in the output file
+};
+
+// Levels of two front nodes, one cut for its three children and one passed
+// over, then a node without a record: with 20 levels run-time error 216
+// twenty-three calls deep, a report of more than 256 bytes.
+std::string ladder(int levels) {
+  auto a = [](int k) { return 1 + k; };
+  auto b = [levels](int k) { return 1 + levels + k; };
+  int leaf = 2 * levels + 2;
+  std::vector<std::string> edges = {"1 2", "1 " + std::to_string(b(1))};
+  for (int k = 1; k <= levels; ++k) {
+    if (k < levels) {
+      edges.push_back(std::to_string(a(k)) + " " + std::to_string(a(k + 1)));
+      edges.push_back(std::to_string(a(k)) + " " + std::to_string(b(k + 1)));
+    }
+    for (int i = 0; i < 3; ++i)
+      edges.push_back(std::to_string(b(k)) + " " + std::to_string(leaf++));
+  }
+  edges.push_back(std::to_string(a(levels)) + " 300");
+  edges.push_back(std::to_string(a(levels)) + " " + std::to_string(leaf));
+  std::string input = std::to_string(leaf) + " " + std::to_string(edges.size()) + "\r\n";
+  for (const std::string& edge : edges)
+    input += edge + "\r\n";
+  return input;
+}
+
+// A balanced tree over 255 nodes, one character repeated: 257 bytes of
+// answer, two write-outs.
+std::string long_tree_input() {
+  return std::string(255, 'A') + "\r\n" + std::string(255, 'A') + "\r\n";
+}
+
+std::vector<Case> cases() {
+  return {
+      {"partcount 7 3", PARTCOUNT_PATH, "t2.in", "t2.out", "7 3\r\n", 0, "4\r\n"},
+      {"partcount 5 0", PARTCOUNT_PATH, "t2.in", "t2.out", "5 0\r\n", 200, ""},
+      {"partcount -1 -1 (257 call lines)", PARTCOUNT_PATH, "t2.in", "t2.out", "-1 -1\r\n", 201, ""},
+      {"spreadcut star", SPREADCUT_PATH, "epidemic.in", "epidemic.out",
+       "5 4\r\n1 2\r\n1 3\r\n1 4\r\n1 5\r\n", 0, "4\r\n"},
+      {"spreadcut 301 0", SPREADCUT_PATH, "epidemic.in", "epidemic.out", "301 0\r\n", 201, ""},
+      {"spreadcut ladder (23 call lines)", SPREADCUT_PATH, "epidemic.in", "epidemic.out",
+       ladder(20), 216, ""},
+      {"treeorder six nodes", TREEORDER_PATH, "nlr.in", "nlr.out", "DBEAFC\r\nDEBFCA\r\n", 0,
+       "ABDECF\r\n"},
+      {"treeorder ABC X", TREEORDER_PATH, "nlr.in", "nlr.out", "ABC\r\nX\r\n", 201, ""},
+      {"treeorder 257-byte answer", TREEORDER_PATH, "nlr.in", "nlr.out", long_tree_input(), 0,
+       std::string(255, 'A') + "\r\n"},
+  };
+}
+
+struct Injected {
+  const char* name;
+  int number;
+};
+
+const Injected kErrors[] = {
+    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EINTR", EINTR},
+    {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM}, {"EBADF", EBADF},
+    {"EACCES", EACCES}, {"EMFILE", EMFILE}, {"EINVAL", EINVAL},
+};
+
+// The I/O results an injected error may stand for (the runtime's table).
+std::set<int> meanings(int error) {
+  switch (error) {
+    case EIO:
+      return {29, 30, 31};
+    case ENOSPC:
+      return {112};
+    case ENOMEM:
+      return {8};
+    case EBADF:
+      return {6};
+    case EACCES:
+      return {5};
+    case EMFILE:
+      return {4};
+    case EINVAL:
+      return {87};
+    default:
+      return {31};
+  }
+}
+
+std::string find_strace() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path == nullptr ? "/usr/bin:/bin" : path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    std::string candidate = dir + "/strace";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  bool signaled = false;
+  bool timed_out = false;
+  std::string report;
+  std::optional<std::string> out;
+  std::string in;
+};
+
+std::string drain(int handle) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = ::read(handle, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+// One run of the case's program under strace with `arguments` in a fresh
+// directory holding the input and an old output file. Standard output is a
+// pipe, read while the program runs.
+Outcome run(const std::string& strace, const Case& c, const std::vector<std::string>& arguments) {
+  test_files::TempDir dir("task-sweep");
+  write_file(dir.path() / c.input_name, c.input);
+  write_file(dir.path() / c.output_name, kOldAnswer);
+
+  std::vector<std::string> words = {strace};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.emplace_back(c.path);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(ends[1], 1);
+    ::dup2(null, 2);
+    // The dispositions a shell gives a command.
+    for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ})
+      ::signal(signal, SIG_DFL);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  Outcome outcome;
+  std::thread reader([&] { outcome.report = drain(ends[0]); });
+  int wait_status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+  while (::waitpid(child, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      outcome.timed_out = true;
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &wait_status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  reader.join();
+  ::close(ends[0]);
+  outcome.signaled = WIFSIGNALED(wait_status);
+  outcome.status = outcome.signaled ? 128 + WTERMSIG(wait_status) : WEXITSTATUS(wait_status);
+  std::error_code error;
+  if (fs::is_regular_file(dir.path() / c.output_name, error))
+    outcome.out = read_file(dir.path() / c.output_name);
+  outcome.in = read_file(dir.path() / c.input_name);
+  return outcome;
+}
+
+// A system call of the run: its name, the how-manieth of that name it is,
+// and whether it writes to standard output (a line of the report).
+struct Call {
+  std::string name;
+  int occurrence;
+  bool report_write;
+};
+
+// The calls made from the runtime's main on, read from a trace with stacks:
+// a call line, then " > " frame lines.
+std::vector<Call> calls_after_start(const std::string& trace, std::string& problem) {
+  struct Line {
+    std::string name;
+    bool report_write;
+    bool from_main = false;
+  };
+  std::vector<Line> lines;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(" > ", 0) == 0) {
+      if (!lines.empty() && line.find("(main+") != std::string::npos) lines.back().from_main = true;
+      continue;
+    }
+    std::size_t paren = line.find('(');
+    if (paren == std::string::npos || paren == 0) continue;
+    std::string name = line.substr(0, paren);
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+      continue;
+    lines.push_back({name, line.compare(paren, 3, "(1,") == 0 && name == "write"});
+  }
+  std::map<std::string, int> seen;
+  std::vector<Call> calls;
+  bool started = false;
+  for (const Line& line : lines) {
+    int occurrence = ++seen[line.name];
+    started = started || line.from_main;
+    if (started) calls.push_back({line.name, occurrence, line.report_write});
+  }
+  if (!started) problem = "no system call made from main: is strace built with -k?";
+  return calls;
+}
+
+enum class Kind { answer, stop, stop_report_cut, bad };
+
+struct Verdict {
+  Kind kind;
+  std::string why;
+};
+
+// A report whose write failed: whole lines that begin a well-formed report,
+// or nothing.
+bool is_report_prefix(const std::string& report, int status) {
+  if (report.empty()) return true;
+  e2e::ReportShape shape = e2e::parse_report_prefix(report);
+  return shape.ok && shape.number == status;
+}
+
+Verdict judge(const Case& c, const Outcome& baseline, const Outcome& o, const Call& call,
+              const Injected& error) {
+  if (o.timed_out) return {Kind::bad, "the run did not end"};
+  if (o.signaled) return {Kind::bad, "killed by signal " + std::to_string(o.status - 128)};
+  if (o.in != c.input) return {Kind::bad, "the input file changed"};
+  if (o.status == 0) {
+    if (c.status != 0) return {Kind::bad, "status 0 for an input that fails"};
+    if (!o.report.empty()) return {Kind::bad, "standard output written by a normal run"};
+    if (o.out != c.answer) return {Kind::bad, "status 0 without the answer in the output file"};
+    return {Kind::answer, ""};
+  }
+  std::set<int> allowed = meanings(error.number);
+  allowed.insert({c.status, 101, 106});
+  if (allowed.count(o.status) == 0)
+    return {Kind::bad, "status " + std::to_string(o.status) + " has no cause here"};
+  bool whole_answer_in = c.status == 0 && o.out == c.answer;
+  bool pieces_in =
+      o.out && o.out->size() % 256 == 0 && c.answer.compare(0, o.out->size(), *o.out) == 0;
+  if (!(o.out == kOldAnswer || whole_answer_in || pieces_in))
+    return {Kind::bad, "the output file holds bytes it may not"};
+  if (o.status == c.status && o.report == baseline.report) return {Kind::stop, ""};
+  e2e::ReportShape shape = e2e::parse_report(o.report);
+  if (shape.ok && shape.number == o.status) {
+    if (o.status == c.status)
+      return {Kind::bad, "a report other than the one of the run without faults"};
+    return {Kind::stop, ""};
+  }
+  bool write_failed = call.report_write && error.number != EINTR && error.number != EAGAIN;
+  if (write_failed && is_report_prefix(o.report, o.status) &&
+      baseline.report.compare(0, o.report.size(), o.report) == 0)
+    return {Kind::stop_report_cut, ""};
+  return {Kind::bad, "malformed report"};
+}
+
+struct Job {
+  const Case* c;
+  const Outcome* baseline;
+  Call call;
+  const Injected* error;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency() / 2);
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc) {
+      jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+    } else if (std::strcmp(argv[i], "-v") == 0) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "usage: fault_sweep [-j JOBS] [-v]\n");
+      return 2;
+    }
+  }
+  const std::string strace = find_strace();
+  if (strace.empty()) {
+    std::fprintf(stderr, "fault_sweep: strace is not installed\n");
+    return 2;
+  }
+  const auto started = std::chrono::steady_clock::now();
+
+  const std::vector<Case> all = cases();
+  std::vector<Outcome> baselines(all.size());
+  std::vector<Job> work;
+  std::map<std::string, int> swept;  // calls made to fail, by name
+  bool bad_baseline = false;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    test_files::TempDir trace_dir("task-sweep-trace");
+    std::string trace_path = trace_dir.file("trace");
+    baselines[i] = run(strace, c, {"-qq", "-k", "-o", trace_path});
+    const Outcome& b = baselines[i];
+    std::string expected_out = c.answer;
+    if (b.status != c.status || b.out != expected_out) {
+      std::printf("BAD  %s: without faults, status %d\n", c.name, b.status);
+      bad_baseline = true;
+      continue;
+    }
+    std::string problem;
+    std::vector<Call> calls = calls_after_start(read_file(trace_path), problem);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "fault_sweep: %s: %s\n", c.name, problem.c_str());
+      return 2;
+    }
+    for (const Call& call : calls) {
+      ++swept[call.name];
+      for (const Injected& error : kErrors)
+        work.push_back({&c, &b, call, &error});
+    }
+  }
+
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  std::map<std::string, std::map<Kind, int>> figures;  // by case
+  std::map<int, int> statuses;
+  int bad = bad_baseline ? 1 : 0;
+  auto worker = [&] {
+    for (std::size_t at; (at = next++) < work.size();) {
+      const Job& job = work[at];
+      const std::string& name = job.call.name;
+      std::string inject = "inject=" + name + ":error=" + job.error->name +
+                           ":when=" + std::to_string(job.call.occurrence);
+      Outcome o = run(
+          strace, *job.c,
+          {"-qq", "-f", "--seccomp-bpf", "-o", "/dev/null", "-e", "trace=" + name, "-e", inject});
+      Verdict v = judge(*job.c, *job.baseline, o, job.call, *job.error);
+      std::lock_guard<std::mutex> hold(lock);
+      ++figures[job.c->name][v.kind];
+      ++statuses[o.status];
+      if (v.kind == Kind::bad) {
+        ++bad;
+        std::printf("BAD  %s, %s: %s (status %d)\n", job.c->name, inject.c_str(), v.why.c_str(),
+                    o.status);
+      } else if (verbose) {
+        std::printf("ok   %s, %s: status %d\n", job.c->name, inject.c_str(), o.status);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < jobs; ++i)
+    threads.emplace_back(worker);
+  for (std::thread& thread : threads)
+    thread.join();
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("\n%-34s %6s %7s %6s %11s %4s\n", "input", "runs", "answer", "stop", "report cut",
+              "bad");
+  std::map<Kind, int> total;
+  for (const Case& c : all) {
+    std::map<Kind, int>& f = figures[c.name];
+    int runs = f[Kind::answer] + f[Kind::stop] + f[Kind::stop_report_cut] + f[Kind::bad];
+    std::printf("%-34s %6d %7d %6d %11d %4d\n", c.name, runs, f[Kind::answer], f[Kind::stop],
+                f[Kind::stop_report_cut], f[Kind::bad]);
+    for (auto& [kind, count] : f)
+      total[kind] += count;
+  }
+  std::printf("%-34s %6zu %7d %6d %11d %4d\n", "all", work.size(), total[Kind::answer],
+              total[Kind::stop], total[Kind::stop_report_cut], total[Kind::bad]);
+  std::printf("\nsystem calls made to fail (occurrences over all inputs):");
+  for (auto& [name, count] : swept)
+    std::printf(" %s %d", name.c_str(), count);
+  std::printf("\nexit statuses (runs):");
+  for (auto& [status, count] : statuses)
+    std::printf(" %d (%d)", status, count);
+  std::printf("\n%zu runs, %zu errors, %u jobs, %.0f s\n", work.size(),
+              sizeof kErrors / sizeof kErrors[0], jobs, seconds);
+  return bad == 0 ? 0 : 1;
+}
