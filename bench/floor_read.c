@@ -1,17 +1,21 @@
-/* Reads "epidemic.in" in 256-byte requests, as the programs' text files do,
-   adds up the numbers in it and writes the sum to "floor.out": the cost of a
-   process that reads such an input and nothing more. */
+/* Reads the input file named first in 256-byte requests, as the programs'
+   text files do, adds up the numbers in it and writes the sum as one line to
+   the file named second, created or cut to length 0 as the programs create
+   their output files: the cost of a process that does a program's file work
+   and nothing more. */
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
-int main(void) {
+int main(int argc, char** argv) {
   char buffer[256];
   long sum = 0;
   long number = 0;
   int in_number = 0;
   ssize_t got;
-  int in = open("epidemic.in", O_RDONLY);
+  if (argc != 3) return 2;
+  int in = open(argv[1], O_RDONLY);
   if (in < 0) return 2;
   while ((got = read(in, buffer, sizeof buffer)) > 0) {
     for (ssize_t i = 0; i < got; ++i) {
@@ -27,8 +31,10 @@ int main(void) {
   }
   sum += number;
   close(in);
-  FILE* out = fopen("floor.out", "w");
-  if (out == NULL) return 2;
-  fprintf(out, "%ld\r\n", sum);
-  return fclose(out) == 0 ? 0 : 2;
+  char line[32];
+  int length = snprintf(line, sizeof line, "%ld\r\n", sum);
+  int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0) return 2;
+  if (write(out, line, (size_t)length) != length) return 2;
+  return close(out) == 0 ? 0 : 2;
 }

@@ -1,7 +1,8 @@
 // Whole runs of spreadcut, start-up and exit included, on inputs of 32,766
-// edge lines (the most that can be read) with N = 300. The layering scans
-// the remaining edge list once per queued node, so the heaviest input queues
-// 299 nodes and keeps 32,468 edges that none of them touches.
+// edge lines (the most that can be read) with N = 300. The plain layering
+// scans the remaining edge list once per queued node, so the input that was
+// heaviest for it queues 299 nodes and keeps 32,468 edges that none of them
+// touches; the program's layering reaches only the edges of each node.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ std::string binary_tree_input() {
   return with_loops(tree, 298);
 }
 
-// No edge touches node 1: the layering scans the list once.
+// No edge touches node 1: the layering expands node 1 alone.
 std::string unreached_input() {
   return with_loops("", 0);
 }

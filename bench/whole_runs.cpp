@@ -1,12 +1,14 @@
 // Whole runs of the three programs on their hardest inputs, timed beside two
-// floors: a program that does nothing, and one that reads the same input in
-// 256-byte requests and adds up its numbers. Every command is a process of
-// its own, started from here in a scratch directory that holds its input; the
-// commands take turns, round after round, so that a change in the machine's
-// speed touches them all alike. Prints, for each run, the median elapsed time,
-// its ratio to its floor's median and the largest peak memory of any of its
-// runs; with --baseline DIR, the same for the programs in DIR (another build)
-// beside them.
+// floors written in plain static C: a program that does nothing, and one that
+// reads the same input file in 256-byte requests, adds up its numbers and
+// writes the sum as one line to a file of its own, created or cut to length 0
+// each time (a run's file work, and nothing more). Every command is a process of its own, started
+// from here in a scratch directory that holds its input; the commands take
+// turns, round after round, so that a change in the machine's speed touches
+// them all alike. Prints, for each run, the median elapsed time, its ratios
+// to the floors' medians and the largest peak memory of any of its runs; with
+// --baseline DIR, the same for the programs of another build tree DIR
+// (DIR/partcount/partcount and so on) beside them.
 //
 // usage: whole_runs [--runs N] [--baseline DIR]
 #include <sys/resource.h>
@@ -32,7 +34,6 @@ struct Input {
   std::string program;  // partcount, treeorder, spreadcut
   std::string bytes;    // the input task file
   int status;           // the exit status every run must end with
-  bool read_floor;      // compared with the read floor instead of the do-nothing program
 };
 
 const char* input_name(const std::string& program) {
@@ -82,20 +83,20 @@ std::vector<Input> inputs() {
   std::string post;
   balanced_post_order(all, 0, static_cast<int>(all.size()) - 1, post);
   return {
-      {"partcount \"7 3\"", "partcount", "7 3\r\n", 0, false},
-      {"partcount \"224 10\"", "partcount", "224 10\r\n", 0, false},
-      {"partcount \"32767 32767\"", "partcount", "32767 32767\r\n", 0, false},
-      {"partcount \"32767 31203\"", "partcount", "32767 31203\r\n", 215, false},
-      {"partcount \"-1 -1\"", "partcount", "-1 -1\r\n", 201, false},
-      {"treeorder 254-byte chain", "treeorder", all + "\r\n" + all + "\r\n", 0, false},
-      {"treeorder 254-byte balanced tree", "treeorder", all + "\r\n" + post + "\r\n", 0, false},
-      {"spreadcut 32,467 loops, then a 299-node tree", "spreadcut", spreadcut_heavy(), 0, true},
+      {"partcount \"7 3\"", "partcount", "7 3\r\n", 0},
+      {"partcount \"224 10\"", "partcount", "224 10\r\n", 0},
+      {"partcount \"32767 32767\"", "partcount", "32767 32767\r\n", 0},
+      {"partcount \"32767 31203\"", "partcount", "32767 31203\r\n", 215},
+      {"partcount \"-1 -1\"", "partcount", "-1 -1\r\n", 201},
+      {"treeorder 254-byte chain", "treeorder", all + "\r\n" + all + "\r\n", 0},
+      {"treeorder 254-byte balanced tree", "treeorder", all + "\r\n" + post + "\r\n", 0},
+      {"spreadcut 32,467 loops, then a 299-node tree", "spreadcut", spreadcut_heavy(), 0},
   };
 }
 
 struct Command {
   std::string label;
-  std::string path;
+  std::vector<std::string> argv;  // the program's path first
   fs::path dir;
   int status;
   std::vector<double> millis;
@@ -110,7 +111,11 @@ void run_once(Command& command) {
     if (::chdir(command.dir.c_str()) != 0) ::_exit(126);
     std::FILE* null = std::freopen("/dev/null", "w", stdout);
     (void)null;
-    ::execl(command.path.c_str(), command.path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& arg : command.argv)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -119,7 +124,7 @@ void run_once(Command& command) {
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != command.status) {
     std::fprintf(stderr, "%s (%s) ended with status %d, not %d\n", command.label.c_str(),
-                 command.path.c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                 command.argv[0].c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                  command.status);
     std::exit(1);
   }
@@ -151,27 +156,26 @@ int main(int argc, char** argv) {
 
   const fs::path root = fs::temp_directory_path() / ("whole-runs-" + std::to_string(::getpid()));
   const std::vector<Input> rows = inputs();
-  // Commands: the two floors, then each input's program, then its baseline.
+  // Commands: the do-nothing program, then for each input its program, the
+  // read floor on the same files and, with a baseline, the other build.
   std::vector<Command> commands;
   fs::create_directories(root / "nothing");
-  commands.push_back({"do-nothing", FLOOR_NOTHING_PATH, root / "nothing", 0, {}});
-  fs::path read_dir;
+  commands.push_back({"do-nothing", {FLOOR_NOTHING_PATH}, root / "nothing", 0, {}});
+  const std::size_t per_row = baseline.empty() ? 2 : 3;
+  const std::string build = PROGRAMS_DIR;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Input& row = rows[i];
     const fs::path dir = root / std::to_string(i);
     fs::create_directories(dir);
     std::ofstream(dir / input_name(row.program), std::ios::binary) << row.bytes;
-    if (row.read_floor && read_dir.empty()) read_dir = dir;
-  }
-  commands.push_back({"read floor", FLOOR_READ_PATH, read_dir, 0, {}});
-  const std::string build = PROGRAMS_DIR;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Input& row = rows[i];
-    const fs::path dir = root / std::to_string(i);
     commands.push_back(
-        {row.name, build + "/" + row.program + "/" + row.program, dir, row.status, {}});
-    if (!baseline.empty())
-      commands.push_back({row.name, baseline + "/" + row.program, dir, row.status, {}});
+        {row.name, {build + "/" + row.program + "/" + row.program}, dir, row.status, {}});
+    commands.push_back(
+        {"read floor", {FLOOR_READ_PATH, input_name(row.program), "floor.out"}, dir, 0, {}});
+    if (!baseline.empty()) {
+      commands.push_back(
+          {row.name, {baseline + "/" + row.program + "/" + row.program}, dir, row.status, {}});
+    }
   }
 
   for (int round = 0; round <= runs; ++round) {
@@ -181,27 +185,25 @@ int main(int argc, char** argv) {
     }
   }
 
+  const auto mb = [](long kib) { return static_cast<double>(kib) / 1024; };
   const double nothing = median(commands[0].millis);
-  const double read = median(commands[1].millis);
   std::printf("%d runs of each command; elapsed time is the median, peak the largest\n\n", runs);
-  std::printf("| run | floor | elapsed | ratio | peak |%s\n",
-              baseline.empty() ? "" : " baseline elapsed | ratio | peak |");
-  std::printf("|---|---|---|---|---|%s\n", baseline.empty() ? "" : "---|---|---|");
-  std::printf("| do-nothing program | | %.2f ms | | %.1f MB |%s\n", nothing,
-              static_cast<double>(commands[0].peak_kib) / 1024, baseline.empty() ? "" : " | | |");
-  std::printf("| read floor (256-byte requests) | | %.2f ms | | %.1f MB |%s\n", read,
-              static_cast<double>(commands[1].peak_kib) / 1024, baseline.empty() ? "" : " | | |");
-  const std::size_t step = baseline.empty() ? 1 : 2;
+  std::printf("do-nothing program: %.2f ms, peak %.1f MB\n\n", nothing, mb(commands[0].peak_kib));
+  std::printf("| run | elapsed | x do-nothing | read floor | x read floor | peak |%s\n",
+              baseline.empty() ? "" : " baseline | x do-nothing | x read floor | peak |");
+  std::printf("|---|---|---|---|---|---|%s\n", baseline.empty() ? "" : "---|---|---|---|");
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const double floor = rows[i].read_floor ? read : nothing;
-    const Command& now = commands[2 + i * step];
-    std::printf("| %s | %s | %.2f ms | %.2fx | %.1f MB |", now.label.c_str(),
-                rows[i].read_floor ? "read" : "do-nothing", median(now.millis),
-                median(now.millis) / floor, static_cast<double>(now.peak_kib) / 1024);
+    const Command& now = commands[1 + i * per_row];
+    const Command& floor = commands[2 + i * per_row];
+    const double read = median(floor.millis);
+    std::printf("| %s | %.2f ms | %.2f | %.2f ms | %.2f | %.1f MB |", now.label.c_str(),
+                median(now.millis), median(now.millis) / nothing, read, median(now.millis) / read,
+                mb(now.peak_kib));
     if (!baseline.empty()) {
-      const Command& before = commands[3 + i * step];
-      std::printf(" %.2f ms | %.2fx | %.1f MB |", median(before.millis),
-                  median(before.millis) / floor, static_cast<double>(before.peak_kib) / 1024);
+      const Command& before = commands[3 + i * per_row];
+      std::printf(" %.2f ms | %.2f | %.2f | %.1f MB |", median(before.millis),
+                  median(before.millis) / nothing, median(before.millis) / read,
+                  mb(before.peak_kib));
     }
     std::printf("\n");
   }

@@ -36,50 +36,63 @@ namespace {
 
 // Remembered counts, by E and K. With K > E a call has the single pass J = 0
 // and returns the count of (E, K - 1) unchanged, so every K >= max(E, 4)
-// shares one entry, that of K = max(E, 4).
+// shares one entry, that of K = max(E, 4); with E >= 4 the key's K is then
+// at most its E.
 //
-// Only counts up to 2147483647 are ever returned, and only 16788 keys have
-// one (K = 4 with E up to 6757, K = 5 up to 1569, K = 6 up to 703, ..., no K
-// above 121), so a fixed table of 32768 slots stays at most half full.
-struct Slot {
-  std::uint32_t key;  // E << 16 | K; 0 for an empty slot (K >= 4 in every key)
-  std::int32_t count;
+// Only counts up to 2147483647 are ever returned, and only few keys have
+// one: for each K from 4 to 121, E up to kMostE[K - 4] (K = 4 with E up to
+// 6757, K = 5 up to 1569, K = 6 up to 703, ..., 121 from K = 40 on, and no
+// K above 121). So the table holds a slot for each of them, K after K and E
+// after E within each K: 16784 slots of 4 bytes, with no search and no
+// collision, and the counts of neighbouring calls lie side by side, so a run
+// touches few of the table's pages.
+constexpr std::int32_t kMostK = 121;
+constexpr std::int32_t kMostE[kMostK - 3] = {
+    6757, 1569, 703, 431, 313, 251, 214, 191, 175, 163, 155, 149, 144, 140, 137, 134, 132, 130,
+    129,  128,  127, 126, 125, 125, 124, 124, 123, 123, 123, 122, 122, 122, 122, 122, 122, 122};
+
+// The first slot of each K; slots of K hold E = K .. kMostE[K - 4].
+struct Layout {
+  std::int32_t first[kMostK + 2];
 };
 
-constexpr std::uint32_t kSlotBits = 15;
-constexpr std::uint32_t kSlots = std::uint32_t{1} << kSlotBits;
-
-Slot remembered[kSlots];
-std::uint32_t filled = 0;
-
-std::uint32_t key_of(std::int32_t e, std::int32_t k) {
-  std::int32_t shared = e > 4 ? e : 4;
-  if (k > shared) k = shared;
-  return static_cast<std::uint32_t>(e) << 16 | static_cast<std::uint32_t>(k);
-}
-
-std::uint32_t first_slot(std::uint32_t key) {
-  return (key * 0x9E3779B1u) >> (32 - kSlotBits);
-}
-
-bool recall(std::uint32_t key, Long& count) {
-  for (std::uint32_t at = first_slot(key);; at = (at + 1) & (kSlots - 1)) {
-    if (remembered[at].key == key) {
-      count = remembered[at].count;
-      return true;
-    }
-    if (remembered[at].key == 0) return false;
+constexpr Layout layout() {
+  Layout table{};
+  std::int32_t next = 0;
+  for (std::int32_t k = 4; k <= kMostK; ++k) {
+    table.first[k] = next;
+    const std::int32_t most = k - 4 < 36 ? kMostE[k - 4] : kMostK;
+    next += most - k + 1;
   }
+  table.first[kMostK + 1] = next;
+  return table;
 }
 
-void remember(std::uint32_t key, Long count) {
-  // Never reached (see above); a full table would only cost time.
-  if (filled >= kSlots / 2) return;
-  std::uint32_t at = first_slot(key);
-  while (remembered[at].key != 0 && remembered[at].key != key)
-    at = (at + 1) & (kSlots - 1);
-  if (remembered[at].key == 0) ++filled;
-  remembered[at] = {key, count.value()};
+constexpr Layout kLayout = layout();
+constexpr std::int32_t kSlots = kLayout.first[kMostK + 1];
+static_assert(kSlots == 16784);
+
+// The count + 1 of each key; 0 for one not remembered yet.
+std::uint32_t remembered[kSlots];
+
+// The slot of the key (E, K), or -1 when no count of that key fits 32 bits.
+std::int32_t slot_of(std::int32_t e, std::int32_t k) {
+  const std::int32_t shared = e > 4 ? e : 4;
+  if (k > shared) k = shared;
+  if (k > kMostK || e < k) return -1;
+  const std::int32_t most = k - 4 < 36 ? kMostE[k - 4] : kMostK;
+  if (e > most) return -1;
+  return kLayout.first[k] + (e - k);
+}
+
+bool recall(std::int32_t slot, Long& count) {
+  if (slot < 0 || remembered[slot] == 0) return false;
+  count = static_cast<std::int32_t>(remembered[slot] - 1);
+  return true;
+}
+
+void remember(std::int32_t slot, Long count) {
+  if (slot >= 0) remembered[slot] = static_cast<std::uint32_t>(count.value()) + 1;
 }
 
 // p(E), the number of partitions of E, for every E whose count fits 32 bits.
@@ -134,7 +147,7 @@ bool settled(Integer S, Integer T, Integer K, Long& count) {
     count = kPartitions.count[e];
     return true;
   }
-  return recall(key_of(static_cast<std::int32_t>(e), K.value()), count);
+  return recall(slot_of(static_cast<std::int32_t>(e), K.value()), count);
 }
 
 }  // namespace
@@ -155,7 +168,7 @@ Long F(Integer S, Integer T, Integer K) {
   });
   if (S >= 1 && K >= 4) {
     const std::int32_t e = excess(S, T, K);
-    if (e >= 0) remember(key_of(e, K.value()), SUM);
+    if (e >= 0) remember(slot_of(e, K.value()), SUM);
   }
   return SUM;
 }

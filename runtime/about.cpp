@@ -35,6 +35,26 @@ const char* error_words(std::uint16_t number) {
       return "too many open files";
     case 5:
       return "access denied";
+    case 6:
+      return "invalid handle";
+    case 8:
+      return "not enough memory";
+    case 29:
+      return "write fault";
+    case 30:
+      return "read fault";
+    case 31:
+      return "general failure";
+    case 50:
+      return "request not supported";
+    case 59:
+      return "unexpected network error";
+    case 64:
+      return "the network name is no longer available";
+    case 80:
+      return "the file exists";
+    case 87:
+      return "invalid parameter";
     case 101:
       return "write failed";
     case 103:
@@ -45,6 +65,10 @@ const char* error_words(std::uint16_t number) {
       return "file not open for writing";
     case 106:
       return "invalid number";
+    case 112:
+      return "disk full";
+    case 121:
+      return "the time-out expired";
     case 150:
       return "medium is write-protected";
     case 152:
@@ -71,6 +95,8 @@ const char* error_words(std::uint16_t number) {
       return "invalid memory access";
     case 217:
       return "interrupted";
+    case 223:
+      return "the file is too large";
     default:
       return nullptr;
   }
@@ -122,7 +148,7 @@ void write_stop_line(std::uint16_t number, const char* file) {
     line.text(": ");
     line.text(words);
   } else if (file != nullptr && file[0] != '\0') {
-    line.text(": file error");
+    line.text(": system error");
   }
   if (file != nullptr && file[0] != '\0') {
     line.text(": ");
