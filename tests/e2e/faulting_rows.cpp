@@ -1,0 +1,36 @@
+// Processor faults: each stops the program through the fault net with its
+// run-time error and a whole report, located at the faulting instruction
+// inside the procedure that made it.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner.h"
+
+// The sanitizers catch these faults themselves, before the fault net.
+#ifndef TASK_SANITIZED
+
+namespace {
+
+using e2e::kAbsent;
+using e2e::Row;
+
+const std::vector<Row> kRows = {
+    {"integer_division_by_zero_is_200", "1\r\n", kAbsent, 200, 2},
+    {"quotient_that_does_not_fit_is_200", "2\r\n", kAbsent, 200, 2},
+    {"store_to_memory_not_there_is_216", "3\r\n", kAbsent, 216, 2},
+    {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2},
+};
+
+class Faulting : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Faulting, Run) {
+  e2e::check(FAULTING_PATH, e2e::Program::partcount, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Faulting, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
+
+#endif
