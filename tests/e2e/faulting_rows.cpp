@@ -22,14 +22,7 @@ const std::vector<Row> kRows = {
     {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2},
 };
 
-class Faulting : public ::testing::TestWithParam<Row> {};
-
-TEST_P(Faulting, Run) {
-  e2e::check(FAULTING_PATH, e2e::Program::partcount, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Faulting, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+E2E_OWN_SUITE(Faulting, FAULTING_PATH, e2e::Program::partcount, kRows);
 
 }  // namespace
 

@@ -42,13 +42,6 @@ const std::vector<Row> kRows = {
 #endif
 };
 
-class Runaway : public ::testing::TestWithParam<Row> {};
-
-TEST_P(Runaway, Run) {
-  e2e::check(RUNAWAY_PATH, e2e::Program::partcount, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Runaway, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+E2E_OWN_SUITE(Runaway, RUNAWAY_PATH, e2e::Program::partcount, kRows);
 
 }  // namespace

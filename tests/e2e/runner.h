@@ -152,4 +152,15 @@ inline void PrintTo(const Row& row, std::ostream* os) {
   INSTANTIATE_TEST_SUITE_P(                                      \
       Rows, Suite, ::testing::ValuesIn(::e2e::plain_rows(rows)), \
       [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
+
+// Declares the suite of an executable of the tests' own, run on the task
+// file names of `program`.
+#define E2E_OWN_SUITE(Suite, path, program, rows)               \
+  class Suite : public ::testing::TestWithParam<::e2e::Row> {}; \
+  TEST_P(Suite, Run) {                                          \
+    ::e2e::check((path), (program), GetParam());                \
+  }                                                             \
+  INSTANTIATE_TEST_SUITE_P(                                     \
+      Rows, Suite, ::testing::ValuesIn(rows),                   \
+      [](const ::testing::TestParamInfo<::e2e::Row>& info) { return info.param.name; })
 // NOLINTEND(bugprone-macro-parentheses)
