@@ -35,6 +35,9 @@ void* stop_fiber = nullptr;
 std::uint16_t fault_number_to_report = 0;
 const void* fault_pc_to_report = nullptr;
 
+// Set by the first fault: a fault inside its stop is left to the system.
+volatile LONG fault_taken = 0;
+
 // The thread that has begun the stop, 0 while none has. A fault and an
 // interrupt key can come at once; only the first of them stops the program.
 volatile LONG stopping_thread = 0;
@@ -87,8 +90,12 @@ void WINAPI run_stop(void* /*unused*/) {
 
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   std::uint16_t number = fault_number(info->ExceptionRecord->ExceptionCode);
-  // A fault inside a stop already under way is left to the system.
-  if (number == 0 || !claim_stop()) return EXCEPTION_CONTINUE_SEARCH;
+  if (number == 0) return EXCEPTION_CONTINUE_SEARCH;
+  // A fault inside the stop of a fault, or while an interrupt key stops the
+  // program, is left to the system.
+  if (::InterlockedExchange(&fault_taken, 1) != 0 || !claim_stop()) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
   fault_number_to_report = number;
   // The saved register holds the address as an integer.
   fault_pc_to_report = reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
@@ -144,7 +151,7 @@ void install_fault_handlers(FaultHandler on_fault) {
   ULONG reserve = kOverflowReserve;
   ::SetThreadStackGuarantee(&reserve);
   if (::ConvertThreadToFiber(nullptr) != nullptr) {
-    stop_fiber = ::CreateFiber(kStopStackSize, run_stop, nullptr);
+    stop_fiber = ::CreateFiberEx(kStopStackSize, kStopStackSize, 0, run_stop, nullptr);
   }
   ::AddVectoredExceptionHandler(1, on_exception);
   ::SetConsoleCtrlHandler(on_console_key, TRUE);
