@@ -14,8 +14,6 @@ namespace task {
 namespace {
 
 constexpr std::size_t kHeapSize = 2097152;
-constexpr std::uint32_t kHeader = RecordHeap::kHeader;
-constexpr std::size_t kAlign = RecordHeap::kAlign;
 constexpr std::uint64_t kHandleSpace = std::uint64_t{1} << 32;
 
 alignas(16) unsigned char initial_heap[kHeapSize];
