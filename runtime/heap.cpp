@@ -14,8 +14,6 @@ namespace task {
 namespace {
 
 constexpr std::size_t kHeapSize = 2097152;
-constexpr std::uint32_t kHeader = 4;
-constexpr std::size_t kAlign = 16;
 constexpr std::uint64_t kHandleSpace = std::uint64_t{1} << 32;
 
 alignas(16) unsigned char initial_heap[kHeapSize];
@@ -34,7 +32,7 @@ std::uint32_t& RecordHeap::word(std::uint32_t place) const {
   return *static_cast<std::uint32_t*>(memory);
 }
 
-std::uint32_t RecordHeap::get(std::int32_t size) {
+std::uint32_t RecordHeap::get_any(std::int32_t size) {
   if (size < 0) HANDLEERROR(204);
   std::size_t block = round_up(static_cast<std::size_t>(size) + kHeader, kAlign);
   if (std::uint32_t reused = take_free(block); reused != 0) return reused;

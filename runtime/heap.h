@@ -16,6 +16,8 @@ class RecordHeap {
   static constexpr std::size_t kChunk = 65536;  // the unit of the handle space
   static constexpr std::size_t kGrowStep1 = 262144;
   static constexpr std::size_t kGrowStep2 = 1048576;
+  static constexpr std::uint32_t kHeader = 4;  // the size word before each record
+  static constexpr std::size_t kAlign = 16;    // the unit of every block
 
   // `initial` is zero-filled memory whose size is a multiple of kChunk.
   constexpr RecordHeap(unsigned char* initial, std::size_t initial_size, Request request)
@@ -28,7 +30,22 @@ class RecordHeap {
 
   // A block of at least `size` bytes; run-time error 203 when the heap cannot
   // grow, 204 for a negative size.
-  std::uint32_t get(std::int32_t size);
+  // While no released block waits and the fresh region, in the initial
+  // memory, has room, the block is cut from it here, as the general path
+  // would cut it.
+  [[gnu::always_inline]] std::uint32_t get(std::int32_t size) {
+    if (released_ == 0 && size >= 0) [[likely]] {
+      const std::size_t block =
+          (static_cast<std::size_t>(size) + kHeader + kAlign - 1) & ~(kAlign - 1);
+      const std::uint32_t place = free_end_;
+      if (region_end_ - place >= block && place < first_size_) [[likely]] {
+        free_end_ = place + static_cast<std::uint32_t>(block);
+        *reinterpret_cast<std::uint32_t*>(first_ + place) = static_cast<std::uint32_t>(block);
+        return place + kHeader;
+      }
+    }
+    return get_any(size);
+  }
   // Keeps the block for reuse; releasing nil is run-time error 204.
   void release(std::uint32_t handle);
   // The memory of a handle, or nullptr for nil and for any handle that lies
@@ -46,6 +63,8 @@ class RecordHeap {
 
  private:
   static constexpr std::size_t kSmallClasses = 256;  // blocks below 4096 bytes
+
+  std::uint32_t get_any(std::int32_t size);
 
   // The memory of a place beyond the initial memory, or nullptr.
   void* grown(std::uint32_t place) const {
