@@ -92,6 +92,20 @@ const std::vector<ReadCase> kReadCases = {
     {"cr_lf_split_by_refill", rep('a', 255) + "\r\nb", "ss", {rep('a', 255), "b"}},
     {"line_end_at_refill", rep('a', 254) + "\r\n" + "7", "sn", {rep('a', 254), "7"}},
     {"number_after_skipped_long_line", rep('z', 600) + "\n  -3\n", "ln", {"", "-3"}},
+    // Numbers of nine digits and more, and line ends, where the characters
+    // after them do or do not fit in what the buffer holds.
+    {"nine_and_ten_digits",
+     "999999999 1234567890\t0000000012\r\n2147483648 7",
+     "nnnln",
+     {"999999999", "1234567890", "12", "", "0/106"}},
+    {"digits_then_sign", "12-3 4", "n", {"0/106"}},
+    {"nine_digits_end_the_buffer", rep(' ', 247) + "123456789 5", "nn", {"123456789", "5"}},
+    {"number_ends_at_the_buffer_end",
+     rep(' ', 246) + "123456789\r\n5",
+     "nln",
+     {"123456789", "", "5"}},
+    {"cr_ends_the_buffer", rep('7', 1) + rep(' ', 254) + "\r\n8", "nln", {"7", "", "8"}},
+    {"lf_ends_the_buffer", "7" + rep(' ', 254) + "\n8 9", "nlnn", {"7", "", "8", "9"}},
 };
 
 std::vector<std::string> run_script(const std::string& script) {
