@@ -13,8 +13,10 @@
 // numbered 1, 2, ... in file order; record k is entered in the list of its A
 // as entry 2k - 1 and, when B is another number, in the list of its B as
 // entry 2k. The remaining edge list stays a list, unlinked as the scan
-// unlinks it: BEFORE and AFTER hold the numbers of the records on either
-// side of each remaining record (0 for H1 before the first, and for the end).
+// unlinks it: BACK and AHEAD give the records on either side of each
+// remaining record as the count of attached records passed over (0 for the
+// neighbours in file order, so that the tables are touched only where edges
+// are attached); record 0 stands for H1 and record LAST + 1 for the end.
 #include <cstdint>
 
 #include "spreadcut.h"
@@ -28,8 +30,8 @@ namespace {
 constexpr std::int32_t kMostEdges = 32767;
 
 Array<L_IN, 1, kMostEdges> EDGE;                // record k; nil once attached
-Array<std::uint16_t, 0, kMostEdges> BEFORE;     // the record before k in the list
-Array<std::uint16_t, 0, kMostEdges> AFTER;      // the record after k
+Array<std::uint16_t, 1, kMostEdges + 1> BACK;   // the records k - 1 - BACK[k] .. k - 1 are gone
+Array<std::uint16_t, 0, kMostEdges> AHEAD;      // the records k + 1 .. k + AHEAD[k] are gone
 Array<std::uint16_t, -32768, 32767> FIRST;      // the first entry of a number's list
 Array<std::uint16_t, 1, 2 * kMostEdges> LATER;  // the next entry of the same list
 
@@ -38,8 +40,6 @@ void INDEX() {
   for (L_IN E = H1->NEXT; E != NIL; E = E->NEXT) {
     K = K + 1;
     EDGE[K] = E;
-    BEFORE[K] = static_cast<std::uint16_t>(K - 1);
-    AFTER[K - 1] = static_cast<std::uint16_t>(K);
   }
   // Built from the last record back, so that every list runs in file order.
   for (; K >= 1; K = K - 1) {
@@ -65,7 +65,9 @@ void LAYER() {
       const std::int32_t K = (ENTRY + 1) / 2;
       if (EDGE[K] == NIL) continue;  // attached to its other node
       P2 = EDGE[K];
-      P1 = BEFORE[K] == 0 ? H1 : EDGE[BEFORE[K]];
+      const std::int32_t PREV = K - 1 - BACK[K];
+      const std::int32_t NEXT = K + 1 + AHEAD[K];
+      P1 = PREV == 0 ? H1 : EDGE[PREV];
       if (P2->A == F[FH]) {
         R = P2->B;
       } else {
@@ -85,8 +87,8 @@ void LAYER() {
       P1->NEXT = P2->NEXT;
       ASMFREEMEM(P2);
       EDGE[K] = NIL;
-      AFTER[BEFORE[K]] = AFTER[K];
-      BEFORE[AFTER[K]] = BEFORE[K];
+      AHEAD[PREV] = static_cast<std::uint16_t>(NEXT - PREV - 1);
+      BACK[NEXT] = static_cast<std::uint16_t>(NEXT - PREV - 1);
       P2 = P1->NEXT;
     }
     FH = FH + 1;
