@@ -41,22 +41,6 @@ bool has_char(TextFile& file) {
     if (!is_blank(file.buffer[file.pos])) break;
     ++file.pos;
   }
-  // A token of at most nine decimal digits that ends with a blank inside the
-  // buffer (as nearly every token does) is converted while it is scanned: its
-  // value is the conversion's, with no sign, prefix or limit to consider.
-  // Every other token is gathered and converted in full.
-  {
-    std::size_t at = file.pos;
-    std::int32_t value = 0;
-    while (at < file.end && at - file.pos < 9 && file.buffer[at] >= '0' && file.buffer[at] <= '9') {
-      value = value * 10 + (file.buffer[at] - '0');
-      ++at;
-    }
-    if (at > file.pos && at < file.end && is_blank(file.buffer[at])) {
-      file.pos = at;
-      return value;
-    }
-  }
   unsigned char token[255];
   std::size_t length = 0;
   while (length < sizeof token && has_char(file) && !is_blank(file.buffer[file.pos])) {
