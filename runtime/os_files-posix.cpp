@@ -32,7 +32,7 @@ bool directory_exists(const char* name) {
 }
 
 // The requests whose failures become I/O results.
-enum class Request : std::uint8_t { open, read, write, close };
+enum class Request : std::uint8_t { open, create, read, write, close };
 
 constexpr std::uint16_t kWriteFault = 29;
 constexpr std::uint16_t kReadFault = 30;
@@ -76,7 +76,10 @@ constexpr Meaning kMeanings[] = {
 
 std::uint16_t map_error(int error, Request request, const char* name) {
   if (error == 0) return 0;
-  if (error == ENOENT && !directory_exists(name)) return 3;
+  // Creating a file finds no file missing, only a directory on its way (the
+  // working directory removed meanwhile, a link into a directory that does
+  // not exist): path not found.
+  if (error == ENOENT && (request == Request::create || !directory_exists(name))) return 3;
   if (error == EIO) {
     if (request == Request::read) return kReadFault;
     // A close reports a write that failed late.
@@ -89,34 +92,34 @@ std::uint16_t map_error(int error, Request request, const char* name) {
   return kGeneralFailure;
 }
 
-Result failure(int error, const char* name) {
-  return {kNoHandle, map_error(error, Request::open, name)};
+Result failure(int error, Request request, const char* name) {
+  return {kNoHandle, map_error(error, request, name)};
 }
 
 // Handles 0, 1 and 2 belong to the standard files, also when one of them was
 // closed at start and could not be filled: a task file that gets one moves
 // above them, so that nothing meant for standard output can land in it.
-Result above_standard(int handle, const char* name) {
+Result above_standard(int handle, Request request, const char* name) {
   if (handle > 2) return {handle, 0};
   int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
   int error = errno;
   ::close(handle);
-  if (moved < 0) return failure(error, name);
+  if (moved < 0) return failure(error, request, name);
   return {moved, 0};
 }
 
-Result open_with(const char* name, int flags) {
+Result open_with(const char* name, int flags, Request request) {
   for (;;) {
     int handle = ::open(name, flags | O_CLOEXEC, 0666);
-    if (handle >= 0) return above_standard(handle, name);
-    if (errno != EINTR) return failure(errno, name);
+    if (handle >= 0) return above_standard(handle, request, name);
+    if (errno != EINTR) return failure(errno, request, name);
   }
 }
 
 }  // namespace
 
 Result open_read(const char* name) {
-  Result opened = open_with(name, O_RDONLY);
+  Result opened = open_with(name, O_RDONLY, Request::open);
   if (opened.code != 0) return opened;
   // Linux opens a directory for reading; a text file cannot be one.
   struct stat info;
@@ -128,12 +131,7 @@ Result open_read(const char* name) {
 }
 
 Result open_write(const char* name) {
-  Result opened = open_with(name, O_WRONLY | O_CREAT | O_TRUNC);
-  // Creating a file finds no file missing, only a directory on its way (the
-  // working directory removed meanwhile, a link into a directory that does
-  // not exist): path not found.
-  if (opened.code == 2) opened.code = 3;
-  return opened;
+  return open_with(name, O_WRONLY | O_CREAT | O_TRUNC, Request::create);
 }
 
 Result read(int handle, unsigned char* buffer, std::size_t size) {
