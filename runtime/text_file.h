@@ -56,17 +56,4 @@ void WRITE_CHAR(std::int32_t width, TextFile& file, unsigned char c);
 void WRITE_END(TextFile& file);
 void WRITELN_END(TextFile& file);
 
-// Shared by the reading and writing operations.
-namespace text {
-// Stores `code` as the pending I/O result, left by an operation on `file`.
-void fail(const TextFile& file, std::uint16_t code);
-// Refills a reading buffer with one request; false when nothing came.
-bool refill(TextFile& file);
-// Writes out a writing buffer in one request; a failure leaves 101.
-void write_out(TextFile& file);
-// Appends characters, writing out a full buffer before each that does not fit.
-void append(TextFile& file, const unsigned char* bytes, std::size_t count);
-void append_spaces(TextFile& file, std::size_t count);
-}  // namespace text
-
 }  // namespace task

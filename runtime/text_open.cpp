@@ -3,6 +3,7 @@
 
 #include "os.h"
 #include "text_file.h"
+#include "text_internal.h"
 
 namespace task {
 
@@ -13,6 +14,8 @@ TextFile INPUT;
 TextFile OUTPUT;
 TextFile STDOUT;
 TextFile STDERR;
+
+constinit text::Requests text::requests = text::kSystemRequests;
 
 namespace {
 
@@ -27,7 +30,7 @@ void open_standard(TextFile& file, int handle, FileMode mode) {
 // system says that too many files are open (where it has such a limit).
 os::Result open_file(const TextFile& file, os::Result (*open)(const char*)) {
   os::Result opened = open(file.name);
-  if (opened.code == 4 && os::raise_open_limit(10)) opened = open(file.name);
+  if (opened.code == 4 && text::requests.raise_open_limit(10)) opened = open(file.name);
   return opened;
 }
 
@@ -35,19 +38,20 @@ void open_as(TextFile& file, FileMode mode) {
   if (INOUTRES != 0) return;
   file.pos = 0;
   file.end = 0;
-  os::Result opened = open_file(file, mode == FileMode::reading ? os::open_read : os::open_write);
+  os::Result opened = open_file(
+      file, mode == FileMode::reading ? text::requests.open_read : text::requests.open_write);
   if (opened.code != 0) {
-    text::fail(file, opened.code);
+    text::record_result(file, opened.code);
     return;
   }
   file.handle = static_cast<int>(opened.value);
   file.mode = mode;
-  file.is_device = mode == FileMode::writing && os::is_char_device(file.handle);
+  file.is_device = mode == FileMode::writing && text::requests.is_char_device(file.handle);
 }
 
 }  // namespace
 
-void text::fail(const TextFile& file, std::uint16_t code) {
+void text::record_result(const TextFile& file, std::uint16_t code) {
   INOUTRES = code;
   INOUTRES_FILE = file.name;
 }
@@ -62,7 +66,7 @@ void open_standard_files() {
 
 void release_file_handles() {
   for (TextFile* file : {&INPUT, &OUTPUT, &STDOUT, &STDERR}) {
-    if (file->mode != FileMode::closed && file->handle > 2) os::close(file->handle);
+    if (file->mode != FileMode::closed && file->handle > 2) text::requests.close(file->handle);
     file->mode = FileMode::closed;
   }
 }
@@ -86,12 +90,12 @@ void REWRITE(TextFile& file) {
 void CLOSE(TextFile& file) {
   if (INOUTRES != 0) return;
   if (file.mode == FileMode::closed) {
-    text::fail(file, 103);
+    text::record_result(file, 103);
     return;
   }
   if (file.mode == FileMode::writing) text::write_out(file);
-  std::uint16_t released = os::close(file.handle);
-  if (released != 0 && INOUTRES == 0) text::fail(file, released);
+  std::uint16_t released = text::requests.close(file.handle);
+  if (released != 0 && INOUTRES == 0) text::record_result(file, released);
   file.mode = FileMode::closed;
   file.handle = os::kNoHandle;
   file.pos = 0;

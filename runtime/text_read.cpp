@@ -2,6 +2,7 @@
 #include "number_token.h"
 #include "os.h"
 #include "text_file.h"
+#include "text_internal.h"
 
 namespace task {
 
@@ -18,7 +19,7 @@ bool is_line_end(unsigned char c) {
 // writing) or 103 (closed).
 bool readable(const TextFile& file) {
   if (file.mode == FileMode::reading) return true;
-  text::fail(file, file.mode == FileMode::writing ? 104 : 103);
+  text::record_result(file, file.mode == FileMode::writing ? 104 : 103);
   return false;
 }
 
@@ -31,7 +32,7 @@ bool has_char(TextFile& file) {
 [[gnu::noinline]] Long read_sint_general(TextFile& file) {
   if (INOUTRES != 0 || !readable(file)) return 0;
   if (!has_char(file)) {
-    text::fail(file, 106);
+    text::record_result(file, 106);
     return 0;
   }
   // Blanks and line ends before the token are crossed; the file ending here
@@ -48,7 +49,7 @@ bool has_char(TextFile& file) {
   }
   std::optional<std::int32_t> value = convert_number_token(token, length);
   if (!value) {
-    text::fail(file, 106);
+    text::record_result(file, 106);
     return 0;
   }
   return *value;
@@ -72,11 +73,11 @@ bool has_char(TextFile& file) {
 bool text::refill(TextFile& file) {
   file.pos = 0;
   file.end = 0;
-  os::Result got = os::read(file.handle, file.buffer, TextFile::kBufferSize);
+  os::Result got = requests.read(file.handle, file.buffer, TextFile::kBufferSize);
   if (got.code != 0) {
     // A failing read delivers nothing; the operation carries on as at end
     // of file with the code pending.
-    if (INOUTRES == 0) fail(file, got.code);
+    if (INOUTRES == 0) record_result(file, got.code);
     return false;
   }
   file.end = static_cast<std::size_t>(got.value);

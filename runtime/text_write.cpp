@@ -1,6 +1,7 @@
 // Writing numbers, characters and line ends to a text file.
 #include "os.h"
 #include "text_file.h"
+#include "text_internal.h"
 
 namespace task {
 
@@ -10,7 +11,7 @@ namespace {
 // reading) or 103 (closed).
 bool writable(const TextFile& file) {
   if (file.mode == FileMode::writing) return true;
-  text::fail(file, file.mode == FileMode::reading ? 105 : 103);
+  text::record_result(file, file.mode == FileMode::reading ? 105 : 103);
   return false;
 }
 
@@ -24,8 +25,8 @@ void pad(TextFile& file, std::int32_t width, std::size_t length) {
 
 void text::write_out(TextFile& file) {
   if (file.pos == 0) return;
-  os::Result put = os::write(file.handle, file.buffer, file.pos);
-  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) fail(file, 101);
+  os::Result put = requests.write(file.handle, file.buffer, file.pos);
+  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) record_result(file, 101);
   file.pos = 0;
 }
 

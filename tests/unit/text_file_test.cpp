@@ -1,32 +1,24 @@
+// Reading and writing text files, on every host alike: the files are held in
+// memory in the place of the system's, reads hand out a few bytes at a time,
+// and a request fails where a row says.
 #include "text_file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "../support/files.h"
+#include "../support/memory_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace task;
-
-using test_files::read_file;
-using test_files::TempDir;
-using test_files::write_file;
+using memory_files::Failure;
+using memory_files::MemoryFiles;
+using memory_files::Request;
 
 std::string code_suffix() {
   if (INOUTRES == 0) return "";
@@ -34,14 +26,16 @@ std::string code_suffix() {
 }
 
 // One reading case: the file's bytes, a script of operations and what each
-// delivers. 'n' reads a number, 's' reads a line (at most 255 characters)
-// and then skips past its line end, 'l' only skips past the line end. A
-// result is the value delivered, followed by "/code" while INOUTRES is set.
+// delivers, and the sizes that short reads hand out in turn. 'n' reads a
+// number, 's' reads a line (at most 255 characters) and then skips past its
+// line end, 'l' only skips past the line end. A result is the value
+// delivered, followed by "/code" while INOUTRES is set.
 struct ReadCase {
   std::string name;
   std::string bytes;
   std::string script;
   std::vector<std::string> results;
+  std::vector<std::size_t> chunks;
 };
 
 // Shown by its name in test listings and failures, not as raw bytes.
@@ -54,58 +48,63 @@ std::string rep(char c, std::size_t n) {
 }
 
 const std::vector<ReadCase> kReadCases = {
-    {"token_after_spaces", "  -17\r\n", "n", {"-17"}},
-    {"blank_lines_and_tabs_crossed", "\t\r\n\r\n  42", "n", {"42"}},
-    {"three_reads_across_lines", "3\r\n4 5\r\n", "nnn", {"3", "4", "5"}},
-    {"empty_file_number", "", "n", {"0/106"}},
-    {"empty_file_line", "", "s", {""}},
-    {"empty_file_line_end", "", "l", {""}},
-    {"number_without_line_end", "5", "nn", {"5", "0/106"}},
-    {"number_then_line_end", "5\r\n", "nn", {"5", "0"}},
-    {"number_then_space", "5 ", "nn", {"5", "0"}},
+    {"token_after_spaces", "  -17\r\n", "n", {"-17"}, {1}},
+    {"blank_lines_and_tabs_crossed", "\t\r\n\r\n  42", "n", {"42"}, {2}},
+    {"three_reads_across_lines", "3\r\n4 5\r\n", "nnn", {"3", "4", "5"}, {3}},
+    {"empty_file_number", "", "n", {"0/106"}, {4}},
+    {"empty_file_line", "", "s", {""}, {5}},
+    {"empty_file_line_end", "", "l", {""}, {6}},
+    {"number_without_line_end", "5", "nn", {"5", "0/106"}, {7}},
+    {"number_then_line_end", "5\r\n", "nn", {"5", "0"}, {1, 7}},
+    {"number_then_space", "5 ", "nn", {"5", "0"}, {3}},
     // A run of 256 is cut after its 255th character, the 1: a cut anywhere
     // else gives other values.
-    {"run_of_255_split", rep('0', 254) + "12", "nn", {"1", "2"}},
-    {"failure_is_sticky", "12abc 5\r\nline", "nnsl", {"0/106", "0/106", "/106", "/106"}},
-    {"form_feed_is_a_token_character", "\f5", "n", {"0/106"}},
-    {"vertical_tab_is_a_token_character", "\v5", "n", {"0/106"}},
-    {"byte_26_after_number", "5\x1a", "n", {"0/106"}},
-    {"out_of_range_is_no_io_failure", "2147483647 40000", "nn", {"2147483647", "40000"}},
-    {"lines_without_final_line_end", "abc\r\ndef", "sss", {"abc", "def", ""}},
-    {"lone_cr_and_lf", "abc\rdef\n", "ss", {"abc", "def"}},
-    {"lf_cr_is_two_line_ends", "abc\n\rdef", "sss", {"abc", "", "def"}},
-    {"long_line_cut_at_255", rep('x', 300) + "\r\nnext", "ss", {rep('x', 255), "next"}},
+    {"run_of_255_split", rep('0', 254) + "12", "nn", {"1", "2"}, {5, 2}},
+    {"failure_is_sticky", "12abc 5\r\nline", "nnsl", {"0/106", "0/106", "/106", "/106"}, {6}},
+    {"form_feed_is_a_token_character", "\f5", "n", {"0/106"}, {7, 1}},
+    {"vertical_tab_is_a_token_character", "\v5", "n", {"0/106"}, {4}},
+    {"byte_26_after_number", "5\x1a", "n", {"0/106"}, {2}},
+    {"out_of_range_is_no_io_failure", "2147483647 40000", "nn", {"2147483647", "40000"}, {1}},
+    {"lines_without_final_line_end", "abc\r\ndef", "sss", {"abc", "def", ""}, {2}},
+    {"lone_cr_and_lf", "abc\rdef\n", "ss", {"abc", "def"}, {3}},
+    {"lf_cr_is_two_line_ends", "abc\n\rdef", "sss", {"abc", "", "def"}, {4}},
+    {"long_line_cut_at_255", rep('x', 300) + "\r\nnext", "ss", {rep('x', 255), "next"}, {5}},
     {"line_keeps_every_byte",
      std::string("\t\x1a \0z \r\n", 7),
      "s",
-     {std::string("\t\x1a \0z ", 6)}},
-    {"number_line_end_then_line", "7 8 9\r\nhello\r\n", "nls", {"7", "", "hello"}},
-    {"token_across_refill", rep(' ', 254) + "12345 6", "nn", {"12345", "6"}},
+     {std::string("\t\x1a \0z ", 6)},
+     {6}},
+    {"number_line_end_then_line", "7 8 9\r\nhello\r\n", "nls", {"7", "", "hello"}, {7}},
+    {"token_across_refill", rep(' ', 254) + "12345 6", "nn", {"12345", "6"}, {1, 7}},
     {"line_across_refill",
      rep('a', 250) + "\r\n" + rep('b', 20) + "\r\nc",
      "sss",
-     {rep('a', 250), rep('b', 20), "c"}},
+     {rep('a', 250), rep('b', 20), "c"},
+     {3}},
     {"line_of_255_across_refill",
      "0123456789\r\n" + rep('q', 255) + "\r\n",
      "ss",
-     {"0123456789", rep('q', 255)}},
-    {"cr_lf_split_by_refill", rep('a', 255) + "\r\nb", "ss", {rep('a', 255), "b"}},
-    {"line_end_at_refill", rep('a', 254) + "\r\n" + "7", "sn", {rep('a', 254), "7"}},
-    {"number_after_skipped_long_line", rep('z', 600) + "\n  -3\n", "ln", {"", "-3"}},
+     {"0123456789", rep('q', 255)},
+     {5, 2}},
+    {"cr_lf_split_by_refill", rep('a', 255) + "\r\nb", "ss", {rep('a', 255), "b"}, {6}},
+    {"line_end_at_refill", rep('a', 254) + "\r\n" + "7", "sn", {rep('a', 254), "7"}, {7, 1}},
+    {"number_after_skipped_long_line", rep('z', 600) + "\n  -3\n", "ln", {"", "-3"}, {4}},
     // Numbers of nine digits and more, and line ends, where the characters
     // after them do or do not fit in what the buffer holds.
     {"nine_and_ten_digits",
      "999999999 1234567890\t0000000012\r\n2147483648 7",
      "nnnln",
-     {"999999999", "1234567890", "12", "", "0/106"}},
-    {"digits_then_sign", "12-3 4", "n", {"0/106"}},
-    {"nine_digits_end_the_buffer", rep(' ', 247) + "123456789 5", "nn", {"123456789", "5"}},
+     {"999999999", "1234567890", "12", "", "0/106"},
+     {2}},
+    {"digits_then_sign", "12-3 4", "n", {"0/106"}, {1}},
+    {"nine_digits_end_the_buffer", rep(' ', 247) + "123456789 5", "nn", {"123456789", "5"}, {2}},
     {"number_ends_at_the_buffer_end",
      rep(' ', 246) + "123456789\r\n5",
      "nln",
-     {"123456789", "", "5"}},
-    {"cr_ends_the_buffer", rep('7', 1) + rep(' ', 254) + "\r\n8", "nln", {"7", "", "8"}},
-    {"lf_ends_the_buffer", "7" + rep(' ', 254) + "\n8 9", "nlnn", {"7", "", "8", "9"}},
+     {"123456789", "", "5"},
+     {3}},
+    {"cr_ends_the_buffer", rep('7', 1) + rep(' ', 254) + "\r\n8", "nln", {"7", "", "8"}, {4}},
+    {"lf_ends_the_buffer", "7" + rep(' ', 254) + "\n8 9", "nlnn", {"7", "", "8", "9"}, {5}},
 };
 
 std::vector<std::string> run_script(const std::string& script) {
@@ -137,50 +136,184 @@ std::vector<std::string> run_script(const std::string& script) {
 
 class ReadTest : public ::testing::TestWithParam<ReadCase> {
  protected:
+  // Opens the case's bytes as INPUT and runs its script.
+  std::vector<std::string> read_case() {
+    files_.files["in"] = GetParam().bytes;
+    ASSIGN(INPUT, "in");
+    RESET(INPUT);
+    EXPECT_EQ(INOUTRES, 0);
+    std::vector<std::string> results = run_script(GetParam().script);
+    INOUTRES = 0;
+    CLOSE(INPUT);
+    return results;
+  }
   void TearDown() override { INOUTRES = 0; }
-  TempDir dir_{"task-unit"};
+  MemoryFiles files_;
 };
 
-TEST_P(ReadTest, FromAFile) {
-  const ReadCase& c = GetParam();
-  std::string path = dir_.file("in");
-  write_file(path, c.bytes);
-  ASSIGN(INPUT, path);
-  RESET(INPUT);
-  ASSERT_EQ(INOUTRES, 0);
-  EXPECT_EQ(run_script(c.script), c.results);
-  INOUTRES = 0;
-  CLOSE(INPUT);
+// Every read takes all it asks for, as from a file on a disk.
+TEST_P(ReadTest, InWholeReads) {
+  EXPECT_EQ(read_case(), GetParam().results);
 }
 
-// The same bytes through a pipe that delivers them one at a time: every
-// read request comes back short.
-TEST_P(ReadTest, FromAPipeInShortReads) {
-  const ReadCase& c = GetParam();
-  std::string path = dir_.file("fifo");
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  std::thread writer([&] {
-    int handle = ::open(path.c_str(), O_WRONLY);
-    for (char byte : c.bytes) {
-      if (::write(handle, &byte, 1) != 1) break;
-      ::usleep(20);
-    }
-    ::close(handle);
-  });
-  ASSIGN(INPUT, path);
-  RESET(INPUT);
-  ASSERT_EQ(INOUTRES, 0);
-  std::vector<std::string> results = run_script(c.script);
-  INOUTRES = 0;
-  // Drain whatever the script left unread, so the writer can finish.
-  while (text::refill(INPUT)) {
-  }
-  CLOSE(INPUT);
-  writer.join();
-  EXPECT_EQ(results, c.results);
+// Every read comes back short, so refills fall at every place in a token or
+// a line.
+TEST_P(ReadTest, InShortReads) {
+  files_.chunks = GetParam().chunks;
+  EXPECT_EQ(read_case(), GetParam().results);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A failing read request delivers nothing: the operation carries on as at
+// the end of the file with the code pending, and nothing more is read.
+struct ReadFailureCase {
+  std::string name;
+  std::string bytes;
+  std::vector<std::size_t> chunks;
+  Failure failure;  // of a read request
+  std::string script;
+  std::vector<std::string> results;
+};
+
+void PrintTo(const ReadFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<ReadFailureCase> kReadFailureCases = {
+    // A number read with no token left replaces the code with 106.
+    {"before_a_number", "5", {}, {Request::read, 1, 30}, "nn", {"0/106", "0/106"}},
+    {"inside_a_token", "12 34", {1}, {Request::read, 2, 30}, "nn", {"1/30", "0/30"}},
+    {"among_the_blanks_before_a_token", "   7", {2}, {Request::read, 2, 152}, "n", {"0/152"}},
+    {"inside_a_line", "abcdef\r\nx", {4}, {Request::read, 2, 30}, "ss", {"abcd/30", "/30"}},
+    {"after_a_cr", "abc\r\ndef", {4}, {Request::read, 2, 30}, "ss", {"abc/30", "/30"}},
+    {"skipping_a_line", rep('z', 300) + "\n5", {}, {Request::read, 2, 30}, "ln", {"/30", "0/30"}},
+};
+
+class ReadFailureTest : public ::testing::TestWithParam<ReadFailureCase> {
+ protected:
+  void TearDown() override { INOUTRES = 0; }
+  MemoryFiles files_;
+};
+
+TEST_P(ReadFailureTest, LeavesItsCode) {
+  const ReadFailureCase& c = GetParam();
+  files_.files["in"] = c.bytes;
+  files_.chunks = c.chunks;
+  files_.failures = {c.failure};
+  ASSIGN(INPUT, "in");
+  RESET(INPUT);
+  ASSERT_EQ(INOUTRES, 0);
+  EXPECT_EQ(run_script(c.script), c.results);
+  EXPECT_EQ(files_.made(Request::read), c.failure.nth);
+  INOUTRES = 0;
+  CLOSE(INPUT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFailureTest, ::testing::ValuesIn(kReadFailureCases),
+                         [](const auto& info) { return info.param.name; });
+
+// One writing case: statements on OUTPUT, bound to "out", with requests
+// failing where the row says. 'o' opens it (REWRITE), 'f' writes 256
+// characters (a full buffer), 'c' writes one character x, 'e' ends the
+// statement (WRITE_END), 'l' ends the line (WRITELN_END), 'x' closes it, and
+// 'k' sets INOUTRES back to 0, as the I/O check does. Every statement but 'k'
+// gives the size of the file after it, followed by "/code" while INOUTRES is
+// set.
+struct WriteCase {
+  std::string name;
+  bool device;
+  std::vector<Failure> failures;
+  std::string script;
+  std::vector<std::string> results;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<WriteCase> kWriteCases = {
+    {"file_gets_its_text_at_close", false, {}, "oclcx", {"0", "0", "0", "0", "4"}},
+    {"device_is_written_out_at_every_statement",
+     true,
+     {},
+     "ocecclx",
+     {"0", "0", "1", "1", "1", "5", "5"}},
+    // A failed or short write-out leaves 101 and loses the buffer.
+    {"overflow_write_out_fails",
+     false,
+     {{Request::write, 1, 112}},
+     "ofckx",
+     {"0", "0", "0/101", "0"}},
+    {"overflow_write_out_is_short",
+     false,
+     {{Request::write, 1, 0}},
+     "ofckcx",
+     {"0", "0", "255/101", "255", "256"}},
+    {"device_write_out_fails",
+     true,
+     {{Request::write, 1, 112}},
+     "ocekcex",
+     {"0", "0", "0/101", "0", "1", "1"}},
+    // CLOSE goes on after a failed write-out: the handle is released.
+    {"write_out_at_close_fails", false, {{Request::write, 1, 29}}, "ocx", {"0", "0", "0/101"}},
+    {"release_fails", false, {{Request::close, 1, 29}}, "ocx", {"0", "0", "1/29"}},
+    {"write_out_failure_is_kept_over_a_release_failure",
+     false,
+     {{Request::write, 1, 112}, {Request::close, 1, 29}},
+     "ocx",
+     {"0", "0", "0/101"}},
+    {"open_fails", false, {{Request::open, 1, 5}}, "ockc", {"0/5", "0/5", "0/103"}},
+};
+
+class WriteTest : public ::testing::TestWithParam<WriteCase> {
+ protected:
+  void TearDown() override {
+    INOUTRES = 0;
+    ASSIGN(OUTPUT, "");
+  }
+  MemoryFiles files_;
+};
+
+TEST_P(WriteTest, LeavesTheFileAndTheCodes) {
+  const WriteCase& c = GetParam();
+  if (c.device) files_.devices.insert("out");
+  files_.failures = c.failures;
+  ASSIGN(OUTPUT, "out");
+  std::vector<std::string> results;
+  for (char op : c.script) {
+    switch (op) {
+      case 'o':
+        REWRITE(OUTPUT);
+        break;
+      case 'f':
+        for (int i = 0; i < 256; ++i)
+          WRITE_CHAR(0, OUTPUT, static_cast<unsigned char>('a' + i % 26));
+        break;
+      case 'c':
+        WRITE_CHAR(0, OUTPUT, 'x');
+        break;
+      case 'e':
+        WRITE_END(OUTPUT);
+        break;
+      case 'l':
+        WRITELN_END(OUTPUT);
+        break;
+      case 'x':
+        CLOSE(OUTPUT);
+        break;
+      case 'k':
+        INOUTRES = 0;
+        continue;
+    }
+    results.push_back(std::to_string(files_.files["out"].size()) + code_suffix());
+  }
+  EXPECT_EQ(results, c.results);
+  EXPECT_EQ(files_.open_handles(), 0u) << "every handle opened is released";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return info.param.name; });
 
 class TextFileTest : public ::testing::Test {
@@ -190,37 +323,31 @@ class TextFileTest : public ::testing::Test {
     ASSIGN(INPUT, "");
     ASSIGN(OUTPUT, "");
   }
-  TempDir dir_{"task-unit"};
+  MemoryFiles files_;
 };
 
-TEST_F(TextFileTest, OpeningFailuresLeaveTheirCodes) {
-  struct OpenCase {
-    std::string name;
-    bool for_writing;
-    std::uint16_t code;
-  };
-  fs::create_directory(dir_.file("sub"));
-  const std::vector<OpenCase> cases = {
-      {dir_.file("missing"), false, 2},  {dir_.file("nodir/missing"), false, 3},
-      {dir_.file("nodir/out"), true, 3}, {dir_.file("sub"), false, 5},
-      {dir_.file("sub"), true, 5},
-  };
-  for (const OpenCase& c : cases) {
-    ASSIGN(INPUT, c.name);
-    if (c.for_writing) {
-      REWRITE(INPUT);
-    } else {
-      RESET(INPUT);
-    }
-    EXPECT_EQ(INOUTRES, c.code) << c.name;
-    EXPECT_EQ(INPUT.mode, FileMode::closed);
-    INOUTRES = 0;
-  }
+// When the system says that too many files are open, the limit is raised
+// and the open tried once more.
+TEST_F(TextFileTest, TooManyOpenFilesIsTriedOnceMore) {
+  files_.files["in"] = "7";
+  files_.failures = {{Request::open, 1, 4}, {Request::open, 3, 4}, {Request::open, 4, 4}};
+  ASSIGN(INPUT, "in");
+  RESET(INPUT);
+  EXPECT_EQ(INOUTRES, 0);
+  EXPECT_EQ(files_.limit_raises(), 1);
+  EXPECT_EQ(READ_SINT(INPUT).value(), 7);
+  CLOSE(INPUT);
+
+  ASSIGN(OUTPUT, "out");
+  REWRITE(OUTPUT);
+  EXPECT_EQ(INOUTRES, 4);
+  EXPECT_EQ(OUTPUT.mode, FileMode::closed);
+  EXPECT_EQ(files_.limit_raises(), 2);
+  EXPECT_EQ(files_.made(Request::open), 4);
 }
 
 TEST_F(TextFileTest, WrongModesAndClosedFiles) {
-  std::string path = dir_.file("out");
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   READ_SINT(OUTPUT);
   EXPECT_EQ(INOUTRES, 103);
   INOUTRES = 0;
@@ -236,7 +363,7 @@ TEST_F(TextFileTest, WrongModesAndClosedFiles) {
   EXPECT_EQ(INOUTRES, 104);
   INOUTRES = 0;
   CLOSE(OUTPUT);
-  ASSIGN(INPUT, path);
+  ASSIGN(INPUT, "out");
   RESET(INPUT);
   WRITE_CHAR(0, INPUT, 'x');
   EXPECT_EQ(INOUTRES, 105);
@@ -249,13 +376,12 @@ TEST_F(TextFileTest, WrongModesAndClosedFiles) {
 }
 
 TEST_F(TextFileTest, PendingResultMakesOperationsDoNothing) {
-  std::string path = dir_.file("out");
-  write_file(path, "kept");
+  files_.files["out"] = "kept";
   INOUTRES = 2;
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   REWRITE(OUTPUT);  // does nothing: the file keeps its bytes
   EXPECT_EQ(OUTPUT.mode, FileMode::closed);
-  EXPECT_EQ(read_file(path), "kept");
+  EXPECT_EQ(files_.files["out"], "kept");
   EXPECT_EQ(INOUTRES, 2);
   INOUTRES = 0;
   REWRITE(OUTPUT);
@@ -267,12 +393,11 @@ TEST_F(TextFileTest, PendingResultMakesOperationsDoNothing) {
   EXPECT_EQ(OUTPUT.mode, FileMode::writing) << "CLOSE does nothing while a code is pending";
   INOUTRES = 0;
   CLOSE(OUTPUT);
-  EXPECT_EQ(read_file(path), "42");
+  EXPECT_EQ(files_.files["out"], "42");
 }
 
 TEST_F(TextFileTest, WritesNumbersAndCharacters) {
-  std::string path = dir_.file("out");
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   REWRITE(OUTPUT);
   WRITE_SINT(0, OUTPUT, 42);
   WRITELN_END(OUTPUT);
@@ -284,86 +409,34 @@ TEST_F(TextFileTest, WritesNumbersAndCharacters) {
   WRITE_CHAR(0, OUTPUT, 0);
   WRITE_CHAR(3, OUTPUT, 'c');
   WRITELN_END(OUTPUT);
-  EXPECT_EQ(read_file(path), "") << "an ordinary file receives its text at CLOSE";
+  EXPECT_EQ(files_.files["out"], "") << "an ordinary file receives its text at CLOSE";
   CLOSE(OUTPUT);
   EXPECT_EQ(INOUTRES, 0);
-  EXPECT_EQ(read_file(path), std::string("42\r\n-50-2147483648   42-123\0  c\r\n", 33));
+  EXPECT_EQ(files_.files["out"], std::string("42\r\n-50-2147483648   42-123\0  c\r\n", 33));
 }
 
 TEST_F(TextFileTest, FullBufferIsWrittenOutBeforeTheNextCharacter) {
-  std::string path = dir_.file("out");
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   REWRITE(OUTPUT);
   for (int i = 0; i < 256; ++i)
     WRITE_CHAR(0, OUTPUT, static_cast<unsigned char>('a' + i % 26));
-  EXPECT_EQ(read_file(path).size(), 0u) << "256 characters fill the buffer without a write-out";
+  EXPECT_EQ(files_.files["out"].size(), 0u) << "256 characters fill the buffer without a write-out";
   WRITELN_END(OUTPUT);
-  EXPECT_EQ(read_file(path).size(), 256u);
+  EXPECT_EQ(files_.files["out"].size(), 256u);
   CLOSE(OUTPUT);
-  EXPECT_EQ(read_file(path).size(), 258u);
-  EXPECT_EQ(read_file(path).substr(254), "uv\r\n");
-}
-
-// What the terminal has received, waiting at most two seconds for it: text
-// that was never written out must fail the test, not hang it.
-std::string received(int master) {
-  pollfd ready{master, POLLIN, 0};
-  if (::poll(&ready, 1, 2000) != 1) return "<nothing within two seconds>";
-  char got[64];
-  ssize_t count = ::read(master, got, sizeof got);
-  return count > 0 ? std::string(got, static_cast<std::size_t>(count)) : "<read failed>";
-}
-
-TEST_F(TextFileTest, DeviceIsWrittenOutAtEveryStatement) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  std::string slave = ::ptsname(master);
-  int keep_open = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-  struct termios raw;
-  ::tcgetattr(keep_open, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(keep_open, TCSANOW, &raw);
-
-  ASSIGN(OUTPUT, slave);
-  REWRITE(OUTPUT);
-  ASSERT_EQ(INOUTRES, 0);
-  EXPECT_TRUE(OUTPUT.is_device);
-  WRITE_CHAR(0, OUTPUT, 'A');
-  WRITE_END(OUTPUT);
-  EXPECT_EQ(received(master), "A");
-  WRITE_SINT(0, OUTPUT, 12);
-  WRITELN_END(OUTPUT);
-  EXPECT_EQ(received(master), "12\r\n");
-  CLOSE(OUTPUT);
-  ::close(keep_open);
-  ::close(master);
-}
-
-TEST_F(TextFileTest, FailedWriteOutLeaves101AtTheStatement) {
-  ASSIGN(OUTPUT, "/dev/full");
-  REWRITE(OUTPUT);
-  ASSERT_EQ(INOUTRES, 0);
-  WRITE_CHAR(0, OUTPUT, 'A');
-  EXPECT_EQ(INOUTRES, 0);
-  WRITE_END(OUTPUT);
-  EXPECT_EQ(INOUTRES, 101);
-  INOUTRES = 0;
-  CLOSE(OUTPUT);
-  EXPECT_EQ(INOUTRES, 0) << "the failed write-out emptied the buffer";
+  EXPECT_EQ(files_.files["out"].size(), 258u);
+  EXPECT_EQ(files_.files["out"].substr(254), "uv\r\n");
+  EXPECT_EQ(files_.made(Request::write), 2) << "one request a buffer";
 }
 
 TEST_F(TextFileTest, AssignDropsAnOpenFileWithoutWritingIt) {
-  std::string path = dir_.file("out");
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   REWRITE(OUTPUT);
   WRITE_CHAR(0, OUTPUT, 'x');
-  int handle = OUTPUT.handle;
-  ASSIGN(OUTPUT, path);
+  ASSIGN(OUTPUT, "out");
   EXPECT_EQ(OUTPUT.mode, FileMode::closed);
-  EXPECT_EQ(read_file(path), "");
-  ::close(handle);
+  EXPECT_EQ(files_.files["out"], "");
+  EXPECT_EQ(files_.made(Request::close), 0) << "nothing is released";
 }
 
 }  // namespace
