@@ -194,14 +194,15 @@ TEST_P(ReadTest, FromAPipeInShortReads) {
 }
 
 // Small and large chunks in turn, up to the buffer's 256 bytes and beyond,
-// from two starting points: reads that hold a token and the characters after
-// it, and reads that cut it.
+// from two starting points: reads that cut tokens, and reads that hold a
+// token and the characters after it (a short file arrives whole).
 TEST_P(ReadTest, FromAPipeInChunksOfManySizes) {
   const std::vector<std::size_t> kSizes = {1, 10, 2, 9, 3, 16, 5, 64, 7, 255, 256, 257, 4, 600};
   EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), kSizes), GetParam().results);
-  std::vector<std::size_t> large_first(kSizes.begin() + 1, kSizes.end());
-  large_first.push_back(kSizes.front());
-  EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), large_first), GetParam().results);
+  std::vector<std::size_t> large_first(kSizes.begin() + 10, kSizes.end());
+  large_first.insert(large_first.end(), kSizes.begin(), kSizes.begin() + 10);
+  EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), large_first), GetParam().results)
+      << "from a chunk of " << large_first.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadTest, ::testing::ValuesIn(kReadCases),
