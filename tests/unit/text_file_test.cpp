@@ -97,6 +97,10 @@ const std::vector<ReadCase> kReadCases = {
      {"999999999", "1234567890", "12", "", "0/106"},
      {2}},
     {"digits_then_sign", "12-3 4", "n", {"0/106"}, {1}},
+    // A bad token after a good one, with the characters after it in the
+    // buffer: the read that does not refill ends a token at a blank alone.
+    {"bad_token_after_a_good_one", "7 3x\r\n\r\n\r\n\r\n", "nn", {"7", "0/106"}, {3, 4}},
+    {"nine_digits_then_a_letter", "5 123456789x\r\n\r\n", "nn", {"5", "0/106"}, {6}},
     {"nine_digits_end_the_buffer", rep(' ', 247) + "123456789 5", "nn", {"123456789", "5"}, {2}},
     {"number_ends_at_the_buffer_end",
      rep(' ', 246) + "123456789\r\n5",
@@ -134,33 +138,47 @@ std::vector<std::string> run_script(const std::string& script) {
   return results;
 }
 
+// Opens the case's bytes as INPUT, read in chunks of the sizes given in turn
+// (all a read asks for when there are none), and runs its script.
+std::vector<std::string> read_in_chunks(const ReadCase& c, const std::vector<std::size_t>& chunks) {
+  MemoryFiles files;
+  files.files["in"] = c.bytes;
+  files.chunks = chunks;
+  ASSIGN(INPUT, "in");
+  RESET(INPUT);
+  EXPECT_EQ(INOUTRES, 0);
+  std::vector<std::string> results = run_script(c.script);
+  INOUTRES = 0;
+  CLOSE(INPUT);
+  return results;
+}
+
 class ReadTest : public ::testing::TestWithParam<ReadCase> {
  protected:
-  // Opens the case's bytes as INPUT and runs its script.
-  std::vector<std::string> read_case() {
-    files_.files["in"] = GetParam().bytes;
-    ASSIGN(INPUT, "in");
-    RESET(INPUT);
-    EXPECT_EQ(INOUTRES, 0);
-    std::vector<std::string> results = run_script(GetParam().script);
-    INOUTRES = 0;
-    CLOSE(INPUT);
-    return results;
-  }
   void TearDown() override { INOUTRES = 0; }
-  MemoryFiles files_;
 };
 
 // Every read takes all it asks for, as from a file on a disk.
 TEST_P(ReadTest, InWholeReads) {
-  EXPECT_EQ(read_case(), GetParam().results);
+  EXPECT_EQ(read_in_chunks(GetParam(), {}), GetParam().results);
 }
 
 // Every read comes back short, so refills fall at every place in a token or
 // a line.
 TEST_P(ReadTest, InShortReads) {
-  files_.chunks = GetParam().chunks;
-  EXPECT_EQ(read_case(), GetParam().results);
+  EXPECT_EQ(read_in_chunks(GetParam(), GetParam().chunks), GetParam().results);
+}
+
+// Small and large chunks in turn, up to the buffer's 256 bytes and beyond,
+// from two starting points: reads that cut tokens, and reads that hold a
+// token and the characters after it (a short file arrives whole).
+TEST_P(ReadTest, InChunksOfManySizes) {
+  const std::vector<std::size_t> kSizes = {1, 10, 2, 9, 3, 16, 5, 64, 7, 255, 256, 257, 4, 600};
+  EXPECT_EQ(read_in_chunks(GetParam(), kSizes), GetParam().results);
+  std::vector<std::size_t> large_first(kSizes.begin() + 10, kSizes.end());
+  large_first.insert(large_first.end(), kSizes.begin(), kSizes.begin() + 10);
+  EXPECT_EQ(read_in_chunks(GetParam(), large_first), GetParam().results)
+      << "from a chunk of " << large_first.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadTest, ::testing::ValuesIn(kReadCases),
