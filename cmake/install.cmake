@@ -52,15 +52,13 @@ add_custom_command(
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN run.sh EXCLUDE)
+        PATTERN run.sh EXCLUDE PATTERN run.cmd EXCLUDE)
 # The script that runs the installed programs on the examples.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/run.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-# What the package checker is told about the static programs.
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
-
-# The Debian package: `cpack -G DEB` in the build directory.
+# The Debian package: `cpack -G DEB` in the build directory. It also holds
+# what the package checker is told about the static programs, which
+# cmake/cpack-deb-files.cmake adds to the package's tree alone.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
