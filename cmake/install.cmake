@@ -2,13 +2,19 @@
 # installs into bin/), and the Debian package that CPack makes of it.
 include(GNUInstallDirs)
 
-# Manual pages: the version is filled in, then each page is compressed as
-# Debian keeps them.
+# Manual pages: each page's Linux text with the version filled in
+# (cmake/man-page.cmake), compressed as Debian keeps them.
 set(TASK_MAN_PAGES partcount spreadcut treeorder)
 find_program(TASK_GZIP gzip REQUIRED)
 set(task_man_outputs)
 foreach(page IN LISTS TASK_MAN_PAGES)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1
+            -DOUTPUT=${CMAKE_BINARY_DIR}/man/${page}.1 -DSYSTEM=linux -DVERSION=${PROJECT_VERSION}
+            -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMENT "Making the manual page ${page}.1")
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
     COMMAND ${TASK_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/man/${page}.1
