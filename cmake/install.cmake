@@ -2,6 +2,9 @@
 # installs into bin/), and the Debian package that CPack makes of it.
 include(GNUInstallDirs)
 
+# The package's maintainer, who also signs the changelog.
+set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.invalid>")
+
 # Manual pages: each page's Linux text with the version filled in
 # (cmake/man-page.cmake), compressed as Debian keeps them.
 set(TASK_MAN_PAGES partcount spreadcut treeorder)
@@ -48,13 +51,16 @@ License: Expat
  ${task_terms}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The changelog, compressed as Debian keeps it.
+# The changelog in Debian's form, made from CHANGELOG.md's released versions
+# (cmake/debian-changelog.cmake), compressed as Debian keeps it.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
-  COMMAND ${TASK_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
-          > ${CMAKE_BINARY_DIR}/debian/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
-  COMMENT "Compressing the changelog")
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog -DPACKAGE=${PROJECT_NAME}
+          "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}" -P ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
+  COMMAND ${TASK_GZIP} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
+  COMMENT "Making the changelog")
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
@@ -68,7 +74,6 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/run.sh DESTINATION ${CMAKE_INSTALL
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.invalid>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small task programs: spreadcut, treeorder, partcount")
 # CPack puts the summary in front of this as the first line.
