@@ -26,7 +26,9 @@ endforeach()
 add_custom_target(manuals ALL DEPENDS ${task_manuals})
 install(FILES ${task_manuals} DESTINATION manual)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)
+# The examples with examples\run.cmd, which checks them in a console;
+# run.sh is for POSIX shells.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN run.sh EXCLUDE)
 
 # The ZIP: `cpack` in the build directory makes taskprograms-<version>-win64.zip.
 set(CPACK_GENERATOR ZIP)
