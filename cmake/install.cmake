@@ -60,7 +60,8 @@ add_custom_command(
           "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}" -P ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
   COMMAND ${TASK_GZIP} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
   DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
-  COMMENT "Making the changelog")
+  COMMENT "Making the changelog"
+  VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
