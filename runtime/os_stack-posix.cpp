@@ -24,13 +24,15 @@ namespace {
 // a deep recursion takes a few faults instead of thousands. A guard region
 // below it turns an overflow into a fault that the handler can recognise.
 //
-// The deepest run of the programs needs about 4 MiB (7 MiB in the sanitizer
-// builds); the first size tried leaves ample room, and smaller ones are tried
-// where the address space or the data segment is limited.
+// The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
+// builds: the first size tried holds that with room to spare (and no more,
+// for the address sanitizer takes a larger stack for a foreign one), and
+// where the address space or the data segment is limited, smaller ones are
+// tried down to one that holds the deepest run of the release builds.
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kTopSize = std::size_t{256} << 10;
-constexpr std::size_t kDeepSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB};
-constexpr std::size_t kMinGuardSize = kMiB;
+constexpr std::size_t kStackSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB, 8 * kMiB};
+constexpr std::size_t kGuardSize = kMiB;
 
 #if !defined(MAP_NORESERVE)
 #define MAP_NORESERVE 0
@@ -57,40 +59,41 @@ std::size_t huge_page_size() {
 
 struct Stack {
   unsigned char* base = nullptr;  // the guard's first byte
-  std::size_t guard = 0;
-  std::size_t size = 0;  // above the guard
+  std::size_t size = 0;           // above the guard
 };
 
-// Reserves a stack whose deep part is `deep` bytes. With huge pages of a
-// size that fits the deep part several times over, the guard and the deep
-// part are whole huge pages on a huge-page boundary (a huge page more is
-// reserved, and its unused ends handed back); otherwise the kernel is left
-// to place huge pages where it can.
-bool reserve(std::size_t deep, std::size_t huge_page, Stack& stack) {
+// Reserves a stack of `size` bytes above its guard. With huge pages of a
+// size that fits the deep part several times over, the deep part ends on a
+// huge-page boundary, so that huge pages fill it from the top down (a huge
+// page more is reserved, and its unused ends handed back); otherwise the
+// kernel is left to place huge pages where it can.
+bool reserve(std::size_t size, std::size_t huge_page, Stack& stack) {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t deep = size - kTopSize;
   const std::size_t align = huge_page != 0 && huge_page <= deep / 4 ? huge_page : page;
-  const std::size_t guard = align > kMinGuardSize ? align : kMinGuardSize;
-  const std::size_t size = guard + deep + kTopSize;
-  const std::size_t slack = align > page ? align : 0;
-  void* memory = ::mmap(nullptr, size + slack, PROT_READ | PROT_WRITE,
+  const std::size_t whole = kGuardSize + size;
+  const std::size_t slack = align - page;
+  void* memory = ::mmap(nullptr, whole + slack, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (memory == MAP_FAILED) return false;
   const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
-  const std::uintptr_t aligned = (reserved + align - 1) & ~(std::uintptr_t{align} - 1);
-  auto* base = static_cast<unsigned char*>(memory) + (aligned - reserved);
-  if (aligned > reserved) ::munmap(memory, aligned - reserved);
-  if (slack > aligned - reserved) ::munmap(base + size, slack - (aligned - reserved));
+  const std::uintptr_t deep_end =
+      (reserved + kGuardSize + deep + align - 1) & ~(std::uintptr_t{align} - 1);
+  const std::uintptr_t skipped = deep_end - deep - kGuardSize - reserved;
+  auto* base = static_cast<unsigned char*>(memory) + skipped;
+  if (skipped > 0) ::munmap(memory, skipped);
+  if (slack > skipped) ::munmap(base + whole, slack - skipped);
   // Without its guard the stack would run into whatever lies below it
   // unnoticed, so a stack whose guard cannot be set is not used either.
-  if (::mprotect(base, guard, PROT_NONE) != 0) {
-    ::munmap(base, size);
+  if (::mprotect(base, kGuardSize, PROT_NONE) != 0) {
+    ::munmap(base, whole);
     return false;
   }
 #if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
-  ::madvise(base + guard, deep, MADV_HUGEPAGE);
-  ::madvise(base + guard + deep, kTopSize, MADV_NOHUGEPAGE);
+  ::madvise(base + kGuardSize, deep, MADV_HUGEPAGE);
+  ::madvise(base + kGuardSize + deep, kTopSize, MADV_NOHUGEPAGE);
 #endif
-  stack = {base, guard, deep + kTopSize};
+  stack = {base, size};
   return true;
 }
 
@@ -112,7 +115,7 @@ bool start_thread(const Stack& stack) {
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0) return false;
   bool started = false;
-  if (::pthread_attr_setstack(&attributes, stack.base + stack.guard, stack.size) == 0) {
+  if (::pthread_attr_setstack(&attributes, stack.base + kGuardSize, stack.size) == 0) {
     sigset_t keys;
     sigemptyset(&keys);
     sigaddset(&keys, SIGINT);
@@ -132,19 +135,19 @@ bool start_thread(const Stack& stack) {
   stack_body = body;
   const std::size_t huge_page = huge_page_size();
   Stack stack;
-  for (std::size_t deep : kDeepSizes) {
-    if (reserve(deep, huge_page, stack)) break;
+  for (std::size_t size : kStackSizes) {
+    if (reserve(size, huge_page, stack)) break;
   }
   if (stack.base != nullptr) {
     const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
-    set_stack_guard(low, low + stack.guard);
+    set_stack_guard(low, low + kGuardSize);
     if (start_thread(stack)) {
       // The body ends the process; until then this thread only waits.
       for (;;)
         ::pause();
     }
     set_stack_guard(0, 0);
-    ::munmap(stack.base, stack.guard + stack.size);
+    ::munmap(stack.base, kGuardSize + stack.size);
   }
   // No stack of our own: run on the one we have.
   body();
