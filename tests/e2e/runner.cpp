@@ -77,8 +77,7 @@ bool blocked_in_open(pid_t pid, const char* path) {
   for (const fs::directory_entry& thread : fs::directory_iterator(process / "task", error)) {
     std::string stat = read_file(thread.path() / "stat");
     std::size_t paren = stat.rfind(')');
-    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
-      continue;
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
     std::istringstream syscall(read_file(thread.path() / "syscall"));
     long number = -1;
     syscall >> number;
@@ -203,10 +202,12 @@ std::string read_slowly(int handle) {
   }
   ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  if (env.address_space_mib > 0) {
-    rlim_t bytes = rlim_t(env.address_space_mib) << 20;
-    set_limit(RLIMIT_AS, bytes, bytes);
+  if (env.address_space_kib > 0) {
+    set_limit(RLIMIT_AS, rlim_t(env.address_space_kib) * 1024,
+              rlim_t(env.address_space_kib) * 1024);
   }
+  if (env.data_kib > 0)
+    set_limit(RLIMIT_DATA, rlim_t(env.data_kib) * 1024, rlim_t(env.data_kib) * 1024);
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
@@ -236,8 +237,8 @@ std::string read_slowly(int handle) {
     // thread of its own, which strace follows (-f).
     std::string inject = "inject=" + env.inject;
     std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-f"),
-                              const_cast<char*>("-o"), const_cast<char*>(trace.c_str()),
-                              const_cast<char*>("-e"), inject.data()};
+                              const_cast<char*>("-o"),     const_cast<char*>(trace.c_str()),
+                              const_cast<char*>("-e"),     inject.data()};
     traced.insert(traced.end(), argv.begin(), argv.end());
     ::execvp("strace", traced.data());
     ::_exit(124);
