@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if defined(__APPLE__)
@@ -64,7 +65,15 @@ const Image& image() {
 }  // namespace
 
 [[noreturn]] void exit_process(int status) {
+#if defined(SYS_exit_group)
+  // Should the end of the process fail (it does not, short of an injected
+  // fault), the C library would end the calling thread alone and leave the
+  // waiting one behind, for ever: the request is made again instead.
+  for (;;)
+    ::syscall(SYS_exit_group, status);
+#else
   ::_exit(status);
+#endif
 }
 
 void prepare_standard_handles() {
