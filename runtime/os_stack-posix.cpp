@@ -25,10 +25,11 @@ namespace {
 // below it turns an overflow into a fault that the handler can recognise.
 //
 // The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
-// builds: the first size tried holds that with room to spare (and no more,
-// for the address sanitizer takes a larger stack for a foreign one), and
-// where the address space or the data segment is limited, smaller ones are
-// tried down to one that holds the deepest run of the release builds.
+// build (see the README): the first size tried holds that with room to
+// spare, and no more, for the address sanitizer warns of a larger stack when
+// a fault leaves it. Where the address space or the data segment is limited,
+// smaller sizes are tried, down to one that holds the deepest run of the
+// release build twice over.
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kTopSize = std::size_t{256} << 10;
 constexpr std::size_t kStackSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB, 8 * kMiB};
