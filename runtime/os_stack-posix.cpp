@@ -3,6 +3,7 @@
 // thread waits for the process to end.
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -101,7 +102,17 @@ bool reserve(std::size_t size, std::size_t huge_page, Stack& stack) {
 void (*stack_body)() = nullptr;
 sigset_t body_mask;
 
+#if defined(__linux__)
+// The processors the process may run on, which the body's thread takes back
+// once it runs.
+cpu_set_t process_cpus;
+bool started_here = false;
+#endif
+
 void* stack_entry(void*) {
+#if defined(__linux__)
+  if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
+#endif
   use_signal_stack();
   ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
   stack_body();
@@ -122,6 +133,19 @@ bool start_thread(const Stack& stack) {
     sigaddset(&keys, SIGINT);
     sigaddset(&keys, SIGQUIT);
     ::pthread_sigmask(SIG_BLOCK, &keys, &body_mask);
+#if defined(__linux__)
+    // The body's thread starts on this thread's processor, where it runs as
+    // soon as this one waits, instead of queueing behind other work on
+    // another (on a busy machine that wait, and the same one again when the
+    // process ends, cost milliseconds).
+    const int cpu = ::sched_getcpu();
+    if (cpu >= 0 && ::sched_getaffinity(0, sizeof process_cpus, &process_cpus) == 0) {
+      cpu_set_t here;
+      CPU_ZERO(&here);
+      CPU_SET(cpu, &here);
+      started_here = ::pthread_attr_setaffinity_np(&attributes, sizeof here, &here) == 0;
+    }
+#endif
     pthread_t thread;
     started = ::pthread_create(&thread, &attributes, stack_entry, nullptr) == 0;
     if (!started) ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
