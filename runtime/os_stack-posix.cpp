@@ -137,17 +137,21 @@ bool start_thread(const Stack& stack) {
     // The body's thread starts on this thread's processor, where it runs as
     // soon as this one waits, instead of queueing behind other work on
     // another (on a busy machine that wait, and the same one again when the
-    // process ends, cost milliseconds).
+    // process ends, cost milliseconds). It inherits this thread's processors
+    // when it is made, and takes back all of the process's once it runs.
     const int cpu = ::sched_getcpu();
     if (cpu >= 0 && ::sched_getaffinity(0, sizeof process_cpus, &process_cpus) == 0) {
       cpu_set_t here;
       CPU_ZERO(&here);
       CPU_SET(cpu, &here);
-      started_here = ::pthread_attr_setaffinity_np(&attributes, sizeof here, &here) == 0;
+      started_here = ::sched_setaffinity(0, sizeof here, &here) == 0;
     }
 #endif
     pthread_t thread;
     started = ::pthread_create(&thread, &attributes, stack_entry, nullptr) == 0;
+#if defined(__linux__)
+    if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
+#endif
     if (!started) ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
   }
   ::pthread_attr_destroy(&attributes);
