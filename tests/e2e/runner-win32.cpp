@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../support/files.h"
+#include "files.h"
 #include "runner.h"
 
 namespace e2e {
@@ -86,7 +86,7 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
-bool runs_here(const Env& env) {
+std::string cannot_run_here(const Env& env) {
   // Only what a Windows user meets too: an input file or a directory in its
   // place, an output file (there before or not) or a directory, standard
   // output a pipe, a disk file or none, standard error a pipe or the same
@@ -102,7 +102,7 @@ bool runs_here(const Env& env) {
     here.stderr_kind = env.stderr_kind;
   }
   here.args = env.args;
-  return here == env;
+  return here == env ? "" : "needs surroundings that Windows does not give (a FIFO, a device, a limit, a signal or a terminal)";
 }
 
 Outcome run(const char* path, Program program, const Row& row) {
@@ -178,7 +178,7 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::seconds(120);
+  auto deadline = Clock::now() + kTimeLimit;
   while (::WaitForSingleObject(child.get(), 1) == WAIT_TIMEOUT) {
     if (pipe_read.get() != nullptr) take(pipe_read.get(), outcome.report);
     if (errors_read.get() != nullptr) take(errors_read.get(), outcome.errors);
