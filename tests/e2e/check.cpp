@@ -63,8 +63,8 @@ std::string program_path(Program program) {
   const std::string& dir = settings().programs;
   if (dir.empty()) return built_path(program);
   const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
-  return first_file({fs::path(dir) / name,
-                     fs::path(dir) / task_files::names(program).program / name});
+  return first_file(
+      {fs::path(dir) / name, fs::path(dir) / task_files::names(program).program / name});
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -112,12 +112,14 @@ bool take_options(int& argc, char** argv) {
                  argv[1]);
     return false;
   }
-  const std::string& dir = settings().programs;
+  std::string& dir = settings().programs;
   std::error_code error;
   if (!dir.empty() && !fs::is_directory(dir, error)) {
     std::fprintf(stderr, "e2e_tests: --programs %s: no such directory\n", dir.c_str());
     return false;
   }
+  // Each run starts in a directory of its own.
+  if (!dir.empty()) dir = fs::absolute(dir).lexically_normal().string();
   return true;
 }
 
@@ -131,7 +133,8 @@ std::string helper_path(const char* built) {
   // A build tree given as DIR holds it where this build does: in the
   // directory of the same name.
   const fs::path own(built);
-  const std::string found = first_file({fs::path(dir) / own.parent_path().filename() / own.filename()});
+  const std::string found =
+      first_file({fs::path(dir) / own.parent_path().filename() / own.filename()});
   return found.empty() ? built : found;
 }
 

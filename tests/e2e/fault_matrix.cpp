@@ -205,7 +205,12 @@ E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
 // Ten levels of two front nodes (N is 52): run-time error 216 with BIG,
 // eleven COUNTs and the main body active.
 const Profile kSpreadcut = {
-    samples::kSpreadcutStar, samples::kSpreadcutStarAnswer, samples::spreadcut_ladder(10), 216, 13, "",
+    samples::kSpreadcutStar,
+    samples::kSpreadcutStarAnswer,
+    samples::spreadcut_ladder(10),
+    216,
+    13,
+    "",
     1,
 };
 E2E_SUITE(SpreadcutFaults, e2e::Program::spreadcut, matrix(kSpreadcut));

@@ -77,8 +77,8 @@ std::vector<Case> cases() {
       {"spreadcut 301 0", Program::spreadcut, SPREADCUT_PATH, kSpreadcutNOutOfRange, 201, ""},
       // Twenty levels: run-time error 216 twenty-three calls deep, a report
       // of more than 256 bytes.
-      {"spreadcut ladder (23 call lines)", Program::spreadcut, SPREADCUT_PATH,
-       spreadcut_ladder(20), 216, ""},
+      {"spreadcut ladder (23 call lines)", Program::spreadcut, SPREADCUT_PATH, spreadcut_ladder(20),
+       216, ""},
       {"treeorder six nodes", Program::treeorder, TREEORDER_PATH, kTreeorderSix, 0,
        kTreeorderSixAnswer},
       {"treeorder ABC X", Program::treeorder, TREEORDER_PATH, kTreeorderMissing, 201, ""},
@@ -153,8 +153,7 @@ Outcome run(const std::string& strace, const Case& c, const std::vector<std::str
   options.in = test_child::Handle::null();
   options.out = test_child::Handle::pipe();
   options.err = test_child::Handle::null();
-  const test_child::Result result =
-      test_child::run(options, std::chrono::seconds(kTimeoutSeconds));
+  const test_child::Result result = test_child::run(options, std::chrono::seconds(kTimeoutSeconds));
   Outcome outcome;
   outcome.timed_out = result.timed_out;
   outcome.signaled = result.signaled;
@@ -227,8 +226,8 @@ bool is_report_prefix(const std::string& report, int status) {
 Verdict judge(const Case& c, const Outcome& baseline, const Outcome& o, const Call& call,
               const Injected& error) {
   if (o.timed_out) {
-    return {Kind::bad, "hung: killed with its process group after " +
-                           std::to_string(kTimeoutSeconds) + " s"};
+    return {Kind::bad,
+            "hung: killed with its process group after " + std::to_string(kTimeoutSeconds) + " s"};
   }
   if (o.signaled) return {Kind::bad, "killed by signal " + std::to_string(o.status - 128)};
   if (o.in != c.input) return {Kind::bad, "the input file changed"};

@@ -102,7 +102,9 @@ std::string cannot_run_here(const Env& env) {
     here.stderr_kind = env.stderr_kind;
   }
   here.args = env.args;
-  return here == env ? "" : "needs surroundings that Windows does not give (a FIFO, a device, a limit, a signal or a terminal)";
+  return here == env ? ""
+                     : "needs surroundings that Windows does not give (a FIFO, a device, a limit, "
+                       "a signal or a terminal)";
 }
 
 Outcome run(const char* path, Program program, const Row& row) {

@@ -156,7 +156,10 @@ std::string read_slowly(int handle) {
 // and byte order.
 bool loads_libraries(const std::string& path) {
   const std::string image = read_file(path);
-  if (image.size() < 52 || image.compare(0, 4, "\x7f" "ELF") != 0) return false;
+  if (image.size() < 52 || image.compare(0, 4,
+                                         "\x7f"
+                                         "ELF") != 0)
+    return false;
   const bool wide = image[4] == 2;
   const bool big_endian = image[5] == 2;
   auto number = [&](std::size_t at, std::size_t size) {
@@ -382,7 +385,8 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (!child.started()) return {};
   std::thread slow_reader;
   std::string slow_report;
-  if (slow_read_end >= 0) slow_reader = std::thread([&] { slow_report = read_slowly(slow_read_end); });
+  if (slow_read_end >= 0)
+    slow_reader = std::thread([&] { slow_report = read_slowly(slow_read_end); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);

@@ -111,8 +111,10 @@ void poll_once(int pidfd, int& out, int& err, std::string& out_bytes, std::strin
   if (::poll(fds, count, timeout_ms) <= 0) return;
   for (nfds_t i = first_pipe; i < count; ++i) {
     if (fds[i].revents == 0) continue;
-    if (fds[i].fd == out) take(out, out_bytes);
-    else take(err, err_bytes);
+    if (fds[i].fd == out)
+      take(out, out_bytes);
+    else
+      take(err, err_bytes);
   }
 }
 
