@@ -52,9 +52,11 @@ class RunDir {
   test_files::TempDir dir_{"task-e2e"};
 };
 
-// Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
-// them so that each arrives as a read of its own. With `remove_dir`, the FIFO
-// and its directory are removed first, once the program holds it open.
+// Delivers `bytes` into the FIFO in chunks of 1 to 600 bytes, small and
+// large in turn, up to the program's buffer of 256 and beyond, pausing
+// between them so that each arrives as a read of its own. With `remove_dir`,
+// the FIFO and its directory are removed first, once the program holds it
+// open.
 pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool remove_dir = false) {
   pid_t writer = ::fork();
   if (writer != 0) return writer;
@@ -62,9 +64,10 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   if (handle < 0) ::_exit(1);
   if (remove_dir && (::unlink(fifo.c_str()) != 0 || ::rmdir(fifo.parent_path().c_str()) != 0))
     ::_exit(1);
+  constexpr std::size_t kSizes[] = {1, 10, 2, 9, 3, 16, 5, 64, 7, 255, 256, 257, 4, 600};
   std::size_t at = 0;
-  for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
-    std::size_t count = std::min(size, bytes.size() - at);
+  for (std::size_t turn = 0; at < bytes.size(); ++turn) {
+    std::size_t count = std::min(kSizes[turn % std::size(kSizes)], bytes.size() - at);
     if (::write(handle, bytes.data() + at, count) < 0) break;
     at += count;
     ::usleep(300);
@@ -185,10 +188,8 @@ bool loads_libraries(const std::string& path) {
 // add to a plain start.
 void prepare_child(const Env& env, bool libraries) {
   if (env.empty_dev && !empty_dev()) ::_exit(kNoNamespace);
-  if (env.interrupts_ignored) {
-    ::signal(SIGINT, SIG_IGN);
-    ::signal(SIGQUIT, SIG_IGN);
-  }
+  for (int key : env.ignored_keys)
+    ::signal(key, SIG_IGN);
   if (env.faults_blocked) {
     sigset_t faults;
     sigemptyset(&faults);
@@ -205,17 +206,18 @@ void prepare_child(const Env& env, bool libraries) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
   if (env.open_files == OpenFiles::unlimited) return;
-  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+  const rlim_t open_files_soft = env.open_files == OpenFiles::none ? 0 : 3;
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted_with_room ? 64 : 3;
   if (!libraries) {
-    // A static program loads no libraries: the limit falls to the three
-    // standard handles before it starts.
-    set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+    // A static program loads no libraries: the limit falls before it starts.
+    set_limit(RLIMIT_NOFILE, open_files_soft, open_files_hard);
     return;
   }
-  // The limit falls to the three standard handles once the program has
-  // started (see open_files_shim.cpp); the sanitizer runtime then does not
-  // come first among the libraries, which it is told to accept.
+  // The limit falls once the program has started (see open_files_shim.cpp);
+  // the sanitizer runtime then does not come first among the libraries,
+  // which it is told to accept.
   ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
+  ::setenv("E2E_OPEN_FILES_SOFT", std::to_string(open_files_soft).c_str(), 1);
   ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
@@ -310,7 +312,7 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   test_child::Options options;
   options.dir = dir.run();
-  options.in = test_child::Handle::null();
+  options.in = env.stdin_closed ? test_child::Handle::closed() : test_child::Handle::null();
   // Handles of the runner's own that the child gets; closed here once it has
   // them.
   std::vector<int> given;
@@ -367,6 +369,9 @@ Outcome run(const char* path, Program program, const Row& row) {
     case Stderr::as_stdout:
       options.err = test_child::Handle::same_as_stdout();
       break;
+    case Stderr::closed:
+      options.err = test_child::Handle::closed();
+      break;
   }
 
   // strace's own words, then the emulator's, then the program's.
@@ -400,7 +405,8 @@ Outcome run(const char* path, Program program, const Row& row) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child.pid(), env.signal);
-    if (env.interrupts_ignored) writer = start_chunk_writer(input, row.input);
+    if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
+      writer = start_chunk_writer(input, row.input);
   }
 
   const test_child::Result result = child.wait(kTimeLimit);
