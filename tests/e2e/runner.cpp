@@ -401,10 +401,11 @@ Outcome run(const char* path, Program program, const Row& row) {
   using Clock = std::chrono::steady_clock;
   if (env.signal != 0) {
     auto give_up = Clock::now() + std::chrono::seconds(20);
-    while (!blocked_in_open(child.pid(), path) && Clock::now() < give_up) {
+    const auto pid = static_cast<pid_t>(child.pid());
+    while (!blocked_in_open(pid, path) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::kill(child.pid(), env.signal);
+    ::kill(pid, env.signal);
     if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
       writer = start_chunk_writer(input, row.input);
   }

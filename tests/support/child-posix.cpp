@@ -56,7 +56,7 @@ int source_of(const Handle& handle, int pipe_end) {
     case Handle::Kind::pipe:
       return lifted(pipe_end);
     case Handle::Kind::given:
-      return lifted(handle.given);
+      return lifted(static_cast<int>(handle.given));
     default:
       return -1;
   }
@@ -189,12 +189,13 @@ Child::Child(const Options& options) {
 
 Child::~Child() {
   if (pid_ > 0) {
-    ::killpg(pid_, SIGKILL);
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    const auto pid = static_cast<pid_t>(pid_);
+    ::killpg(pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
   }
-  if (out_ >= 0) ::close(out_);
-  if (err_ >= 0) ::close(err_);
+  if (out_ >= 0) ::close(static_cast<int>(out_));
+  if (err_ >= 0) ::close(static_cast<int>(err_));
 }
 
 Result Child::wait(std::chrono::milliseconds limit) {
@@ -204,10 +205,14 @@ Result Child::wait(std::chrono::milliseconds limit) {
     return result;
   }
   result.started = true;
-  const int pidfd = open_pidfd(pid_);
+  const auto pid = static_cast<pid_t>(pid_);
+  int out = static_cast<int>(out_);
+  int err = static_cast<int>(err_);
+  out_ = err_ = -1;
+  const int pidfd = open_pidfd(pid);
   const bool bounded = limit > std::chrono::milliseconds::zero();
   const Clock::time_point deadline = Clock::now() + limit;
-  while (!has_ended(pid_)) {
+  while (!has_ended(pid)) {
     int timeout_ms = -1;
     if (bounded) {
       const auto left =
@@ -220,23 +225,25 @@ Result Child::wait(std::chrono::milliseconds limit) {
     }
     // Without a handle on the child itself, look at it again every millisecond.
     if (pidfd < 0 && (timeout_ms < 0 || timeout_ms > 1)) timeout_ms = 1;
-    poll_once(pidfd, out_, err_, result.out, result.err, timeout_ms);
+    poll_once(pidfd, out, err, result.out, result.err, timeout_ms);
   }
   // The child has ended, or its time is up: whatever is left of its group
   // goes too. Until the child is reaped its number names the group and no
   // other.
-  ::killpg(pid_, SIGKILL);
-  if (result.timed_out) ::kill(pid_, SIGKILL);
+  ::killpg(pid, SIGKILL);
+  if (result.timed_out) ::kill(pid, SIGKILL);
   // The pipes end once the group has gone; a member that left the group
   // and holds them is not waited for past a few seconds.
   const Clock::time_point drained_by = Clock::now() + std::chrono::seconds(5);
-  while ((out_ >= 0 || err_ >= 0) && Clock::now() < drained_by)
-    poll_once(-1, out_, err_, result.out, result.err, 100);
+  while ((out >= 0 || err >= 0) && Clock::now() < drained_by)
+    poll_once(-1, out, err, result.out, result.err, 100);
+  if (out >= 0) ::close(out);
+  if (err >= 0) ::close(err);
   if (pidfd >= 0) ::close(pidfd);
 
   int status = 0;
   struct rusage usage {};
-  while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   result.signaled = WIFSIGNALED(status);

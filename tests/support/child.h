@@ -2,14 +2,13 @@
 // starts in a directory of its own choosing with the standard handles it is
 // given, the signal dispositions a shell gives a command and whatever else
 // the caller sets up in it (limits, environment); it runs in a process group
-// of its own, whose every member is killed when the child ends or its time
-// limit passes, so that nothing it started outlives it. Pipes that the
-// launcher makes are read while the child runs.
+// of its own (on Windows, a job), whose every member is killed when the
+// child ends or its time limit passes, so that nothing it started outlives
+// it. Pipes that the launcher makes are read while the child runs.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,13 +20,15 @@ namespace test_child {
 struct Handle {
   enum class Kind { inherit, null, pipe, closed, given, same_as_stdout };
   Kind kind = Kind::inherit;
-  int given = -1;  // for Kind::given: a handle of the caller's, which it still owns
+  // For Kind::given: a handle of the caller's (a descriptor, or on Windows a
+  // HANDLE), which it still owns.
+  std::intptr_t given = -1;
 
   static Handle inherit() { return {Kind::inherit}; }
   static Handle null() { return {Kind::null}; }
   static Handle pipe() { return {Kind::pipe}; }
   static Handle closed() { return {Kind::closed}; }
-  static Handle of(int handle) { return {Kind::given, handle}; }
+  static Handle of(std::intptr_t handle) { return {Kind::given, handle}; }
   // Standard error only: the same handle as standard output (2>&1).
   static Handle same_as_stdout() { return {Kind::same_as_stdout}; }
 };
@@ -36,13 +37,13 @@ struct Options {
   // The program's path first; a name without a '/' is looked up on PATH.
   std::vector<std::string> argv;
   // Instead of a program: runs in the child, a copy of this process, and
-  // ends it (the child exits with 0 if it returns).
+  // ends it (the child exits with 0 if it returns). POSIX only.
   std::function<void()> body;
   std::filesystem::path dir;  // the working directory; empty for this one's
   Handle in, out, err;
-  bool close_other_handles = true;  // every handle above 2 closed in the child
+  bool close_other_handles = true;  // every handle above 2 closed in the child (POSIX)
   // Runs in the child after the handles and the signal dispositions are
-  // set, just before the program starts; may _exit.
+  // set, just before the program starts; may _exit. POSIX only.
   std::function<void()> prepare;
 };
 
@@ -53,7 +54,7 @@ struct Result {
   bool timed_out = false;  // killed, with its process group, at the time limit
   std::string out;         // what the launcher's pipes held
   std::string err;
-  long peak_kib = 0;  // largest resident size
+  long peak_kib = 0;  // largest resident size (POSIX)
   double cpu_ms = 0;  // processor time, user and system
 };
 
@@ -69,7 +70,8 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  // The process's number.
+  long long pid() const { return pid_; }
 
   // Waits until the child ends, or at most `limit` (zero: no limit), then
   // kills what is left of its process group and reads the pipes to their
@@ -77,9 +79,13 @@ class Child {
   Result wait(std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;  // the launcher's ends of its pipes
-  int err_ = -1;
+  long long pid_ = -1;
+  std::intptr_t out_ = -1;  // the launcher's ends of its pipes
+  std::intptr_t err_ = -1;
+#if defined(_WIN32)
+  void* process_ = nullptr;
+  void* job_ = nullptr;
+#endif
 };
 
 // Starts the child and waits for it.
