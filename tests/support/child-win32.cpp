@@ -96,9 +96,9 @@ Child::Child(const Options& options) {
         handles[i] = inheritable(::GetStdHandle(own[i]));
         break;
       case Handle::Kind::null:
-        handles[i] = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                   nullptr);
+        handles[i] =
+            ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, OPEN_EXISTING, 0, nullptr);
         if (handles[i] == INVALID_HANDLE_VALUE) handles[i] = nullptr;
         break;
       case Handle::Kind::pipe:
@@ -131,9 +131,9 @@ Child::Child(const Options& options) {
   bool started = false;
   for (int attempt = 0; made && !options.argv.empty() && attempt < 5 && !started; ++attempt) {
     if (attempt > 0) ::Sleep(100);
-    started = ::CreateProcessA(options.argv[0].c_str(), command_line.data(), nullptr, nullptr,
-                               TRUE, CREATE_SUSPENDED, nullptr,
-                               dir.empty() ? nullptr : dir.c_str(), &startup, &process) != 0;
+    started = ::CreateProcessA(options.argv[0].c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                               CREATE_SUSPENDED, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                               &startup, &process) != 0;
   }
   for (HANDLE& handle : handles)
     close(handle);
