@@ -4,7 +4,6 @@
 // signals and terminals are POSIX surroundings; their rows are skipped here.
 #include <windows.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -80,7 +79,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       report_file = ::CreateFileA(report.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (report_file == INVALID_HANDLE_VALUE) return {};
-      options.out = test_child::Handle::of(reinterpret_cast<std::intptr_t>(report_file));
+      options.out = test_child::Handle::of(static_cast<void*>(report_file));
       break;
     default:
       // No handle: standard output closed.

@@ -56,7 +56,7 @@ int source_of(const Handle& handle, int pipe_end) {
     case Handle::Kind::pipe:
       return lifted(pipe_end);
     case Handle::Kind::given:
-      return lifted(static_cast<int>(handle.given));
+      return lifted(handle.given);
     default:
       return -1;
   }
@@ -194,8 +194,8 @@ Child::~Child() {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
-  if (out_ >= 0) ::close(static_cast<int>(out_));
-  if (err_ >= 0) ::close(static_cast<int>(err_));
+  if (out_ >= 0) ::close(out_);
+  if (err_ >= 0) ::close(err_);
 }
 
 Result Child::wait(std::chrono::milliseconds limit) {
@@ -206,8 +206,8 @@ Result Child::wait(std::chrono::milliseconds limit) {
   }
   result.started = true;
   const auto pid = static_cast<pid_t>(pid_);
-  int out = static_cast<int>(out_);
-  int err = static_cast<int>(err_);
+  int out = out_;
+  int err = err_;
   out_ = err_ = -1;
   const int pidfd = open_pidfd(pid);
   const bool bounded = limit > std::chrono::milliseconds::zero();

@@ -18,30 +18,24 @@ SECURITY_ATTRIBUTES inherited() {
   return attributes;
 }
 
-HANDLE as_handle(std::intptr_t value) {
-  return reinterpret_cast<HANDLE>(value);
-}
-
 // Moves what the pipe holds now into `bytes`.
-void take(std::intptr_t pipe, std::string& bytes) {
-  if (pipe == -1) return;
+void take(HANDLE pipe, std::string& bytes) {
+  if (pipe == nullptr) return;
   DWORD waiting = 0;
-  while (::PeekNamedPipe(as_handle(pipe), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+  while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
     char chunk[4096];
     DWORD got = 0;
-    if (!::ReadFile(as_handle(pipe), chunk, sizeof chunk, &got, nullptr) || got == 0) return;
+    if (!::ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) || got == 0) return;
     bytes.append(chunk, got);
   }
 }
 
 // A pipe whose writing end the child inherits, with room for the longest
 // report, so that the child seldom waits on it.
-bool make_pipe(std::intptr_t& launcher_end, HANDLE& child_end) {
+bool make_pipe(HANDLE& launcher_end, HANDLE& child_end) {
   SECURITY_ATTRIBUTES inherit = inherited();
-  HANDLE read_end = nullptr;
-  if (!::CreatePipe(&read_end, &child_end, &inherit, 1 << 16)) return false;
-  ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  launcher_end = reinterpret_cast<std::intptr_t>(read_end);
+  if (!::CreatePipe(&launcher_end, &child_end, &inherit, 1 << 16)) return false;
+  ::SetHandleInformation(launcher_end, HANDLE_FLAG_INHERIT, 0);
   return true;
 }
 
@@ -85,7 +79,7 @@ Child::Child(const Options& options) {
   // The child's standard handles, each an inheritable handle of its own
   // that is closed here once the child has started.
   HANDLE handles[3] = {nullptr, nullptr, nullptr};
-  std::intptr_t* pipe_ends[3] = {nullptr, &out_, &err_};
+  void** pipe_ends[3] = {nullptr, &out_, &err_};
   const Handle* kinds[3] = {&options.in, &options.out, &options.err};
   const DWORD own[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   bool made = true;
@@ -105,7 +99,7 @@ Child::Child(const Options& options) {
         made = made && pipe_ends[i] != nullptr && make_pipe(*pipe_ends[i], handles[i]);
         break;
       case Handle::Kind::given:
-        handles[i] = inheritable(as_handle(kinds[i]->given));
+        handles[i] = inheritable(kinds[i]->given_handle);
         break;
       case Handle::Kind::same_as_stdout:
         handles[i] = inheritable(handles[1]);
@@ -163,8 +157,8 @@ Child::~Child() {
     ::CloseHandle(process_);
   }
   if (job_ != nullptr) ::CloseHandle(job_);
-  if (out_ != -1) ::CloseHandle(as_handle(out_));
-  if (err_ != -1) ::CloseHandle(as_handle(err_));
+  if (out_ != nullptr) ::CloseHandle(out_);
+  if (err_ != nullptr) ::CloseHandle(err_);
 }
 
 Result Child::wait(std::chrono::milliseconds limit) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,15 +19,17 @@ namespace test_child {
 struct Handle {
   enum class Kind { inherit, null, pipe, closed, given, same_as_stdout };
   Kind kind = Kind::inherit;
-  // For Kind::given: a handle of the caller's (a descriptor, or on Windows a
-  // HANDLE), which it still owns.
-  std::intptr_t given = -1;
+  // For Kind::given: a handle of the caller's, which it still owns: a
+  // descriptor, or on Windows a HANDLE.
+  int given = -1;
+  void* given_handle = nullptr;
 
   static Handle inherit() { return {Kind::inherit}; }
   static Handle null() { return {Kind::null}; }
   static Handle pipe() { return {Kind::pipe}; }
   static Handle closed() { return {Kind::closed}; }
-  static Handle of(std::intptr_t handle) { return {Kind::given, handle}; }
+  static Handle of(int handle) { return {Kind::given, handle}; }
+  static Handle of(void* handle) { return {Kind::given, -1, handle}; }
   // Standard error only: the same handle as standard output (2>&1).
   static Handle same_as_stdout() { return {Kind::same_as_stdout}; }
 };
@@ -80,11 +81,14 @@ class Child {
 
  private:
   long long pid_ = -1;
-  std::intptr_t out_ = -1;  // the launcher's ends of its pipes
-  std::intptr_t err_ = -1;
 #if defined(_WIN32)
+  void* out_ = nullptr;  // the launcher's ends of its pipes
+  void* err_ = nullptr;
   void* process_ = nullptr;
   void* job_ = nullptr;
+#else
+  int out_ = -1;  // the launcher's ends of its pipes
+  int err_ = -1;
 #endif
 };
 
