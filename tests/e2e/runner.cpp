@@ -76,11 +76,15 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   ::_exit(0);
 }
 
-// True once the program has been exec'd and sleeps in an open request.
-bool blocked_in_open(pid_t pid, const char* path) {
+// True once the program (or the emulator that runs it) has been exec'd and
+// sleeps in an open request.
+bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator) {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  if (error || exe != fs::path(path)) return false;
+  if (error) return false;
+  if (!fs::equivalent(exe, program, error) &&
+      (emulator.empty() || !fs::equivalent(exe, emulator, error)))
+    return false;
   std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   std::size_t paren = stat.rfind(')');
   if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
@@ -402,7 +406,12 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (env.signal != 0) {
     auto give_up = Clock::now() + std::chrono::seconds(20);
     const auto pid = static_cast<pid_t>(child.pid());
-    while (!blocked_in_open(pid, path) && Clock::now() < give_up) {
+    fs::path runs_as;  // the emulator, where there is one
+    if (!emulator().empty()) {
+      const std::string& first = emulator()[0];
+      runs_as = first.find('/') == std::string::npos ? test_child::find_on_path(first) : first;
+    }
+    while (!blocked_in_open(pid, path, runs_as) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(pid, env.signal);
