@@ -230,9 +230,12 @@ void prepare_child(const Env& env, bool libraries) {
 
 bool open_pty(int& master, int& slave) {
   master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
-  slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  return slave >= 0;
+  if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave >= 0) return true;
+  if (master >= 0) ::close(master);
+  master = -1;
+  return false;
 }
 
 std::string drain(int handle) {
@@ -325,6 +328,15 @@ Outcome run(const char* path, Program program, const Row& row) {
     return test_child::Handle::of(handle);
   };
 
+  // A terminal of the child's own, in raw mode; the runner keeps its master
+  // end (-1 when there is no terminal to be had).
+  auto give_terminal = [&give](int& master) {
+    int slave = -1;
+    if (!open_pty(master, slave)) return test_child::Handle::closed();
+    make_raw(slave);
+    return give(slave);
+  };
+
   int pty_master = -1;
   int slow_read_end = -1;
   switch (env.stdout_kind) {
@@ -347,13 +359,10 @@ Outcome run(const char* path, Program program, const Row& row) {
     case Stdout::full_device:
       options.out = give(::open("/dev/full", O_WRONLY | O_CLOEXEC));
       break;
-    case Stdout::pty: {
-      int slave = -1;
-      if (!open_pty(pty_master, slave)) return {};
-      make_raw(slave);
-      options.out = give(slave);
+    case Stdout::pty:
+      options.out = give_terminal(pty_master);
+      if (pty_master < 0) return {};
       break;
-    }
   }
   int errors_master = -1;
   switch (env.stderr_kind) {
@@ -363,13 +372,10 @@ Outcome run(const char* path, Program program, const Row& row) {
     case Stderr::pipe:
       options.err = test_child::Handle::pipe();
       break;
-    case Stderr::pty: {
-      int slave = -1;
-      if (!open_pty(errors_master, slave)) return {};
-      make_raw(slave);
-      options.err = give(slave);
+    case Stderr::pty:
+      options.err = give_terminal(errors_master);
+      if (errors_master < 0) return {};
       break;
-    }
     case Stderr::as_stdout:
       options.err = test_child::Handle::same_as_stdout();
       break;
