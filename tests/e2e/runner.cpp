@@ -77,22 +77,26 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
 }
 
 // True once the program (or the emulator that runs it) has been exec'd and
-// sleeps in an open request.
+// one of its threads (the main body runs on a thread of its own) sleeps in
+// an open request.
 bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator) {
+  const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  fs::path exe = fs::read_symlink(process / "exe", error);
   if (error) return false;
   if (!fs::equivalent(exe, program, error) &&
       (emulator.empty() || !fs::equivalent(exe, emulator, error)))
     return false;
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t paren = stat.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
-    return false;
-  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
-  long number = -1;
-  syscall >> number;
-  return number == SYS_openat || number == SYS_open;
+  for (const fs::directory_entry& thread : fs::directory_iterator(process / "task", error)) {
+    std::string stat = read_file(thread.path() / "stat");
+    std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
+    std::istringstream syscall(read_file(thread.path() / "syscall"));
+    long number = -1;
+    syscall >> number;
+    if (number == SYS_openat || number == SYS_open) return true;
+  }
+  return false;
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
@@ -202,10 +206,12 @@ void prepare_child(const Env& env, bool libraries) {
     ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   }
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  if (env.address_space_mib > 0) {
-    rlim_t bytes = rlim_t(env.address_space_mib) << 20;
-    set_limit(RLIMIT_AS, bytes, bytes);
+  if (env.address_space_kib > 0) {
+    set_limit(RLIMIT_AS, rlim_t(env.address_space_kib) * 1024,
+              rlim_t(env.address_space_kib) * 1024);
   }
+  if (env.data_kib > 0)
+    set_limit(RLIMIT_DATA, rlim_t(env.data_kib) * 1024, rlim_t(env.data_kib) * 1024);
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
@@ -386,7 +392,8 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   // strace's own words, then the emulator's, then the program's.
   if (!env.inject.empty()) {
-    options.argv = {"strace", "-o", trace.string(), "-e", "inject=" + env.inject};
+    // The main body runs on a thread of its own, which strace follows (-f).
+    options.argv = {"strace", "-f", "-o", trace.string(), "-e", "inject=" + env.inject};
   }
   options.argv.insert(options.argv.end(), emulator().begin(), emulator().end());
   options.argv.emplace_back(path);
@@ -439,7 +446,9 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (!env.inject.empty()) {
     std::istringstream lines(read_file(trace));
     for (std::string line; std::getline(lines, line);) {
-      if (line.find("(INJECTED)") != std::string::npos) outcome.injected_call = line;
+      // Each line begins with the number of the thread that made the call.
+      if (line.find("(INJECTED)") != std::string::npos)
+        outcome.injected_call = line.substr(line.find_first_not_of("0123456789 "));
     }
   }
   if (slow_read_end >= 0) {
