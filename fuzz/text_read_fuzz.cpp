@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/support/memory_files.h"
 #include "checks.h"
+#include "memory_files.h"
 #include "stop.h"
 #include "task.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/memory_files.h"
+#include "memory_files.h"
 
 namespace {
 
