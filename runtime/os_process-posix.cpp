@@ -91,45 +91,47 @@ bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
   return sp != 0 && address < sp + 256 && address + kFrameReach >= sp;
 }
 
-std::uint16_t fpe_number(int code) {
+FaultKind fpe_kind(int code) {
   switch (code) {
     case FPE_INTDIV:
-      return 200;
+      return FaultKind::integer_divide;
     case FPE_INTOVF:
-      return 215;
+      return FaultKind::integer_overflow;
     case FPE_FLTDIV:
-      return 200;
+      return FaultKind::float_divide;
     case FPE_FLTOVF:
-      return 205;
+      return FaultKind::float_overflow;
     case FPE_FLTUND:
-      return 206;
+      return FaultKind::float_underflow;
     case FPE_FLTINV:
-      return 216;
+      return FaultKind::float_invalid;
     default:
-      return 207;
+      return FaultKind::float_other;
   }
 }
 
 void on_signal(int signal, siginfo_t* info, void* context) {
-  std::uint16_t number = 216;
+  FaultKind kind = FaultKind::bad_access;
   switch (signal) {
     case SIGFPE:
-      number = fpe_number(info->si_code);
+      kind = fpe_kind(info->si_code);
       break;
     case SIGSEGV: {
       auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-      if (is_stack_overflow(address, fault_sp(context))) number = 202;
+      if (is_stack_overflow(address, fault_sp(context))) kind = FaultKind::stack_overflow;
       break;
     }
+    case SIGILL:
+      kind = FaultKind::bad_instruction;
+      break;
     case SIGINT:
     case SIGQUIT:
-      number = 217;
+      kind = FaultKind::interrupt_key;
       break;
     default:
-      number = 216;
       break;
   }
-  fault_handler(number, fault_pc(context));
+  fault_handler(kind, fault_pc(context));
 }
 
 void (*stack_body)() = nullptr;
