@@ -2,6 +2,7 @@
 // process of its own in a fresh directory, with its standard output a pipe,
 // a disk file or no handle at all. FIFOs, devices in a file's place, limits,
 // signals and terminals are POSIX surroundings; their rows are skipped here.
+// Symbolic links are made where the system lets this process make them.
 #include <windows.h>
 
 #include <chrono>
@@ -84,6 +85,44 @@ std::string quoted(const std::string& word) {
   return out + "\"";
 }
 
+// Makes `name` in `dir` a symbolic link to `target`, a relative name with
+// '/' between its parts. Windows makes links for a process with the right to;
+// wine makes none itself, but runs the host's ln, whose links the programs
+// under it meet as a user's.
+bool make_link(const fs::path& dir, const std::string& target, const std::string& name) {
+  std::error_code error;
+  fs::create_symlink(fs::path(target).make_preferred(), dir / name, error);
+  if (!error) return true;
+  const char* host_ln = "Z:\\bin\\ln";
+  if (::GetFileAttributesA(host_ln) == INVALID_FILE_ATTRIBUTES) return false;
+  std::string command_line = "ln -s " + quoted(target) + " " + quoted(name);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(host_ln, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.string().c_str(), &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  DWORD status = 1;
+  if (::WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  return status == 0;
+}
+
+// Whether this process can make symbolic links, tried once.
+bool links_here() {
+  static const bool can = [] {
+    test_files::TempDir dir("task-e2e-link");
+    return make_link(dir.path(), "target", "link");
+  }();
+  return can;
+}
+
 }  // namespace
 
 bool runs_here(const Env& env) {
@@ -93,6 +132,11 @@ bool runs_here(const Env& env) {
   // handle, and arguments.
   Env here;
   if (env.input == InputKind::directory) here.input = env.input;
+  // A name that leads nowhere, where links can be made.
+  if ((env.input == InputKind::link_to_itself || env.input == InputKind::link_through_a_file) &&
+      links_here()) {
+    here.input = env.input;
+  }
   if (env.output == OutputKind::directory) here.output = env.output;
   here.existing_output = env.existing_output;
   if (env.stdout_kind == Stdout::file || env.stdout_kind == Stdout::closed) {
@@ -117,6 +161,12 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (row.input != kNoInput) {
     if (env.input == InputKind::directory) {
       fs::create_directory(input);
+    } else if (env.input == InputKind::link_to_itself) {
+      make_link(run_dir, input_name(program), input_name(program));
+    } else if (env.input == InputKind::link_through_a_file) {
+      write_file(run_dir / kLinkedThrough, row.input);
+      make_link(run_dir, std::string(kLinkedThrough) + "/" + input_name(program),
+                input_name(program));
     } else {
       write_file(input, row.input);
     }
