@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "../support/files.h"
 #include "runner.h"
@@ -85,40 +87,91 @@ std::string quoted(const std::string& word) {
   return out + "\"";
 }
 
+// True while `path`, in a directory that exists, names something, if only
+// a link that leads nowhere (one through a file is "path not found").
+bool named(const fs::path& path) {
+  if (::GetFileAttributesA(path.string().c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  return ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+// Waits up to 10 s for `done`, and tells whether it came.
+template <class Done>
+bool wait_for(Done done) {
+  for (int wait = 0; wait < 200 && !done(); ++wait)
+    ::Sleep(50);
+  return done();
+}
+
+// Starts the host's `program` from its /bin with `arguments`, in `dir`. Only
+// wine has a host, whose programs it runs when asked for their file under
+// Z:, the host's root. It gives no handle to wait on, so a caller looks for
+// the program's effect instead.
+bool start_host(const std::string& program, const std::string& arguments, const fs::path& dir) {
+  const fs::path path = fs::path("Z:\\bin") / program;
+  if (::GetFileAttributesA(path.string().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  std::string command_line = program + " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(path.string().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, dir.string().c_str(), &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+// Whether the links are the host's, made by its ln.
+bool host_links = false;
+
 // Makes `name` in `dir` a symbolic link to `target`, a relative name with
-// '/' between its parts. Windows makes links for a process with the right to;
-// wine makes none itself, but runs the host's ln, whose links the programs
-// under it meet as a user's.
+// '/' between its parts. Windows makes links for a process with the right to.
+// Wine makes none itself, but the host's ln does, and the programs under wine
+// meet its links as a user's.
 bool make_link(const fs::path& dir, const std::string& target, const std::string& name) {
   std::error_code error;
   fs::create_symlink(fs::path(target).make_preferred(), dir / name, error);
   if (!error) return true;
-  const char* host_ln = "Z:\\bin\\ln";
-  if (::GetFileAttributesA(host_ln) == INVALID_FILE_ATTRIBUTES) return false;
-  std::string command_line = "ln -s " + quoted(target) + " " + quoted(name);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(host_ln, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.string().c_str(), &startup, &process)) {
-    return false;
-  }
-  ::CloseHandle(process.hThread);
-  DWORD status = 1;
-  if (::WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.hProcess, 1);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-  }
-  ::GetExitCodeProcess(process.hProcess, &status);
-  ::CloseHandle(process.hProcess);
-  return status == 0;
+  if (!start_host("ln", "-s " + quoted(target) + " " + quoted(name), dir)) return false;
+  host_links = true;
+  return wait_for([&] { return named(dir / name); });
 }
+
+// Removes a link that make_link made, when it goes. Wine can remove none of
+// the host's links (it takes a link to a file for the file), and the removal
+// of a directory that still holds one never ends there, so the host's rm
+// removes them.
+class Link {
+ public:
+  Link(fs::path dir, std::string name) : dir_(std::move(dir)), name_(std::move(name)) {}
+  ~Link() {
+    if (name_.empty()) return;
+    if (host_links) {
+      if (start_host("rm", "-f " + e2e::quoted(name_), dir_)) {
+        wait_for([&] { return !named(dir_ / name_); });
+      }
+      return;
+    }
+    std::error_code error;
+    fs::remove(dir_ / name_, error);
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+ private:
+  fs::path dir_;
+  std::string name_;
+};
 
 // Whether this process can make symbolic links, tried once.
 bool links_here() {
   static const bool can = [] {
     test_files::TempDir dir("task-e2e-link");
-    return make_link(dir.path(), "target", "link");
+    write_file(dir.path() / "target", "linked");
+    if (!make_link(dir.path(), "target", "link")) return false;
+    Link link(dir.path(), "link");
+    return read_file(dir.path() / "link") == "linked";
   }();
   return can;
 }
@@ -158,15 +211,21 @@ Outcome run(const char* path, Program program, const Row& row) {
   const fs::path output = run_dir / output_name(program);
   const fs::path report = dir.path() / "stdout";
 
+  // Declared after the directory, so that it goes first.
+  std::optional<Link> link;
   if (row.input != kNoInput) {
     if (env.input == InputKind::directory) {
       fs::create_directory(input);
     } else if (env.input == InputKind::link_to_itself) {
-      make_link(run_dir, input_name(program), input_name(program));
+      if (make_link(run_dir, input_name(program), input_name(program))) {
+        link.emplace(run_dir, input_name(program));
+      }
     } else if (env.input == InputKind::link_through_a_file) {
       write_file(run_dir / kLinkedThrough, row.input);
-      make_link(run_dir, std::string(kLinkedThrough) + "/" + input_name(program),
-                input_name(program));
+      if (make_link(run_dir, std::string(kLinkedThrough) + "/" + input_name(program),
+                    input_name(program))) {
+        link.emplace(run_dir, input_name(program));
+      }
     } else {
       write_file(input, row.input);
     }
