@@ -432,7 +432,7 @@ int main(int argc, char** argv) {
   std::printf("\nexit statuses (runs):");
   for (auto& [status, count] : statuses)
     std::printf(" %d (%d)", status, count);
-  std::printf("\n%zu runs, %zu errors, %u jobs, %.0f s\n", work.size(),
-              sizeof kErrors / sizeof kErrors[0], jobs, seconds);
+  std::printf("\n%zu runs (%zu error values injected in turn), %d bad, %u jobs, %.0f s\n",
+              work.size(), sizeof kErrors / sizeof kErrors[0], bad, jobs, seconds);
   return bad == 0 ? 0 : 1;
 }

@@ -78,10 +78,36 @@ std::string page_text(const std::vector<std::string>& lines) {
     }
     for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at))
       line.replace(at, 2, "-");
+    for (std::size_t at = line.find("\\%"); at != std::string::npos; at = line.find("\\%", at))
+      line.erase(at, 2);
     if (!text.empty()) text += ' ';
     text += line;
   }
   return text;
+}
+
+// The page as one system shows it: a source holds the text of every system,
+// and what belongs to one alone stands between a line .\" {SYSTEM and a
+// line .\" } of their own.
+std::string for_system(const std::string& source, const std::string& system) {
+  std::string page;
+  std::istringstream lines(source);
+  std::string line;
+  std::string block;  // the system of the block the line is in, if any
+  bool in_block = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind(".\\\" {", 0) == 0) {
+      in_block = true;
+      block = line.substr(5);
+      continue;
+    }
+    if (in_block && line == ".\\\" }") {
+      in_block = false;
+      continue;
+    }
+    if (!in_block || block == system) page += line + "\n";
+  }
+  return page;
 }
 
 // The entries of a page's ERRORS section: ".TP", ".B N", then the meaning up
@@ -167,8 +193,15 @@ std::string joined(const std::vector<std::string>& lines) {
 // The numbers each page leaves out, because its program cannot give them:
 // no program uses a file it has not opened (103, 104, 105), makes a heap
 // request the heap refuses as invalid (204) or uses floating point (205,
-// 206, 207), and only Windows tells a write-protected medium (150).
-const std::set<int> kNoProgram = {103, 104, 105, 150, 204, 205, 206, 207};
+// 206, 207); and only Windows tells a write-protected medium (150).
+const std::set<int> kNoProgram = {103, 104, 105, 204, 205, 206, 207};
+
+struct System {
+  const char* name;
+  std::set<int> cannot_give;  // beyond kNoProgram
+};
+
+const System kSystems[] = {{"linux", {150}}, {"windows", {}}};
 
 struct Page {
   const char* name;
@@ -181,9 +214,10 @@ const Page kPages[] = {
     {"treeorder.1", {106, 200, 202, 203, 215, 216}},
 };
 
-std::set<int> left_out_of(const Page& page) {
+std::set<int> left_out_of(const Page& page, const System& system) {
   std::set<int> left_out = kNoProgram;
   left_out.insert(page.cannot_give.begin(), page.cannot_give.end());
+  left_out.insert(system.cannot_give.begin(), system.cannot_give.end());
   return left_out;
 }
 
@@ -207,7 +241,12 @@ TEST(Catalogue, EachPageListsExactlyTheNumbersItsProgramCanGive) {
   for (const Page& page : kPages) {
     const std::string text = read_file(std::string(MAN_DIR) + "/" + page.name);
     ASSERT_FALSE(text.empty()) << "cannot read " << page.name;
-    EXPECT_EQ(joined(complaints(page_listing(text), left_out_of(page))), "") << page.name;
+    for (const System& system : kSystems) {
+      EXPECT_EQ(joined(complaints(page_listing(for_system(text, system.name)),
+                                  left_out_of(page, system))),
+                "")
+          << page.name << " for " << system.name;
+    }
   }
 }
 
@@ -217,7 +256,8 @@ TEST(Catalogue, ChangedPageRowIsFound) {
   const Page& page = kPages[0];
   const std::string text = read_file(std::string(MAN_DIR) + "/" + page.name);
   ASSERT_FALSE(text.empty());
-  const std::set<int> left_out = left_out_of(page);
+  const System& system = kSystems[0];
+  const std::set<int> left_out = left_out_of(page, system);
   struct Change {
     const char* from;
     const char* to;
@@ -232,7 +272,8 @@ TEST(Catalogue, ChangedPageRowIsFound) {
     std::size_t at = changed.find(change.from);
     ASSERT_NE(at, std::string::npos) << change.from;
     changed.replace(at, std::string(change.from).size(), change.to);
-    EXPECT_FALSE(complaints(page_listing(changed), left_out).empty()) << change.to;
+    EXPECT_FALSE(complaints(page_listing(for_system(changed, system.name)), left_out).empty())
+        << change.to;
   }
 }
 
