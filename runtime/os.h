@@ -82,7 +82,8 @@ void install_fault_handlers(FaultHandler on_fault);
 
 // Runs `body` on a large stack of the runtime's own, so that deep recursion
 // does not depend on the process's stack limit; on the process's own stack
-// when that stack cannot be reserved or switched to. `body` must not return.
+// when that stack cannot be reserved or started on. `body` must not return:
+// it ends the process.
 [[noreturn]] void run_on_large_stack(void (*body)());
 
 // Holds back the interrupt keys for the rest of the process, so that a stop

@@ -61,7 +61,12 @@ constexpr Meaning kMeanings[] = {
     {ENETRESET, err::kNetworkError}, {ECONNABORTED, err::kNetworkError},
     {ECONNRESET, err::kNetworkError}, {EHOSTDOWN, err::kNetworkError},
     {EHOSTUNREACH, err::kNetworkError}, {ENOLINK, err::kNetworkError},
-    {ECOMM, err::kNetworkError}, {EREMOTEIO, err::kNetworkError},
+#if defined(ECOMM)
+    {ECOMM, err::kNetworkError},
+#endif
+#if defined(EREMOTEIO)
+    {EREMOTEIO, err::kNetworkError},              // (these two on Linux only)
+#endif
     {ESTALE, err::kNetworkNameGone},
     {EEXIST, err::kFileExists},
     {EINVAL, err::kInvalidParameter},

@@ -70,19 +70,23 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   ::_exit(0);
 }
 
-// True once the program has been exec'd and sleeps in an open request.
+// True once the program has been exec'd and one of its threads (the main
+// body runs on a thread of its own) sleeps in an open request.
 bool blocked_in_open(pid_t pid, const char* path) {
+  const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  fs::path exe = fs::read_symlink(process / "exe", error);
   if (error || exe != fs::path(path)) return false;
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t paren = stat.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
-    return false;
-  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
-  long number = -1;
-  syscall >> number;
-  return number == SYS_openat || number == SYS_open;
+  for (const fs::directory_entry& thread : fs::directory_iterator(process / "task", error)) {
+    std::string stat = read_file(thread.path() / "stat");
+    std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
+    std::istringstream syscall(read_file(thread.path() / "syscall"));
+    long number = -1;
+    syscall >> number;
+    if (number == SYS_openat || number == SYS_open) return true;
+  }
+  return false;
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
@@ -205,10 +209,12 @@ std::string read_slowly(int handle) {
   }
   ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  if (env.address_space_mib > 0) {
-    rlim_t bytes = rlim_t(env.address_space_mib) << 20;
-    set_limit(RLIMIT_AS, bytes, bytes);
+  if (env.address_space_kib > 0) {
+    set_limit(RLIMIT_AS, rlim_t(env.address_space_kib) * 1024,
+              rlim_t(env.address_space_kib) * 1024);
   }
+  if (env.data_kib > 0)
+    set_limit(RLIMIT_DATA, rlim_t(env.data_kib) * 1024, rlim_t(env.data_kib) * 1024);
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
   }
@@ -236,11 +242,12 @@ std::string read_slowly(int handle) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   if (!env.inject.empty()) {
-    // strace's own arguments, then the program's.
+    // strace's own arguments, then the program's. The main body runs on a
+    // thread of its own, which strace follows (-f).
     std::string inject = "inject=" + env.inject;
-    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-o"),
-                              const_cast<char*>(trace.c_str()), const_cast<char*>("-e"),
-                              inject.data()};
+    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-f"),
+                              const_cast<char*>("-o"),     const_cast<char*>(trace.c_str()),
+                              const_cast<char*>("-e"),     inject.data()};
     traced.insert(traced.end(), argv.begin(), argv.end());
     ::execvp("strace", traced.data());
     ::_exit(124);
@@ -384,7 +391,9 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (!env.inject.empty()) {
     std::istringstream trace(read_file(dir.aside("trace")));
     for (std::string line; std::getline(trace, line);) {
-      if (line.find("(INJECTED)") != std::string::npos) outcome.injected_call = line;
+      // Each line begins with the number of the thread that made the call.
+      if (line.find("(INJECTED)") != std::string::npos)
+        outcome.injected_call = line.substr(line.find_first_not_of("0123456789 "));
     }
   }
   if (slow) {
