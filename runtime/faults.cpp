@@ -24,6 +24,8 @@ constexpr std::uint16_t error_of(os::FaultKind kind) {
       return err::kFloatUnderflow;
     case os::FaultKind::float_other:
       return err::kInvalidFloatOperation;
+    case os::FaultKind::bound_range:
+      return err::kRangeCheck;
     case os::FaultKind::stack_overflow:
       return err::kStackOverflow;
     case os::FaultKind::interrupt_key:

@@ -64,6 +64,7 @@ enum class FaultKind : std::uint8_t {
   float_underflow,
   float_invalid,
   float_other,
+  bound_range,
   stack_overflow,
   bad_access,
   bad_instruction,

@@ -85,6 +85,8 @@ bool fault_kind(DWORD code, FaultKind& kind) {
       return true;
     // A bound check of the processor's own, which only 32-bit code can make.
     case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+      kind = FaultKind::bound_range;
+      return true;
     case EXCEPTION_BREAKPOINT:
     case EXCEPTION_SINGLE_STEP:
       kind = FaultKind::trap;
