@@ -1,6 +1,7 @@
 // Binding, opening and closing text files, and the standard text files.
 #include <cstring>
 
+#include "errors.h"
 #include "os.h"
 #include "text_file.h"
 #include "text_internal.h"
@@ -30,7 +31,8 @@ void open_standard(TextFile& file, int handle, FileMode mode) {
 // system says that too many files are open (where it has such a limit).
 os::Result open_file(const TextFile& file, os::Result (*open)(const char*)) {
   os::Result opened = open(file.name);
-  if (opened.code == 4 && text::requests.raise_open_limit(10)) opened = open(file.name);
+  if (opened.code == err::kTooManyOpenFiles && text::requests.raise_open_limit(10))
+    opened = open(file.name);
   return opened;
 }
 
@@ -90,7 +92,7 @@ void REWRITE(TextFile& file) {
 void CLOSE(TextFile& file) {
   if (INOUTRES != 0) return;
   if (file.mode == FileMode::closed) {
-    text::record_result(file, 103);
+    text::record_result(file, err::kFileNotOpen);
     return;
   }
   if (file.mode == FileMode::writing) text::write_out(file);

@@ -1,4 +1,5 @@
 // Reading number tokens and lines from a text file.
+#include "errors.h"
 #include "number_token.h"
 #include "os.h"
 #include "text_file.h"
@@ -19,7 +20,8 @@ bool is_line_end(unsigned char c) {
 // writing) or 103 (closed).
 bool readable(const TextFile& file) {
   if (file.mode == FileMode::reading) return true;
-  text::record_result(file, file.mode == FileMode::writing ? 104 : 103);
+  text::record_result(file,
+                      file.mode == FileMode::writing ? err::kNotOpenForReading : err::kFileNotOpen);
   return false;
 }
 
@@ -32,7 +34,7 @@ bool has_char(TextFile& file) {
 [[gnu::noinline]] Long read_sint_general(TextFile& file) {
   if (INOUTRES != 0 || !readable(file)) return 0;
   if (!has_char(file)) {
-    text::record_result(file, 106);
+    text::record_result(file, err::kInvalidNumber);
     return 0;
   }
   // Blanks and line ends before the token are crossed; the file ending here
@@ -49,7 +51,7 @@ bool has_char(TextFile& file) {
   }
   std::optional<std::int32_t> value = convert_number_token(token, length);
   if (!value) {
-    text::record_result(file, 106);
+    text::record_result(file, err::kInvalidNumber);
     return 0;
   }
   return *value;

@@ -1,4 +1,5 @@
 // Writing numbers, characters and line ends to a text file.
+#include "errors.h"
 #include "os.h"
 #include "text_file.h"
 #include "text_internal.h"
@@ -11,7 +12,8 @@ namespace {
 // reading) or 103 (closed).
 bool writable(const TextFile& file) {
   if (file.mode == FileMode::writing) return true;
-  text::record_result(file, file.mode == FileMode::reading ? 105 : 103);
+  text::record_result(file,
+                      file.mode == FileMode::reading ? err::kNotOpenForWriting : err::kFileNotOpen);
   return false;
 }
 
@@ -26,7 +28,8 @@ void pad(TextFile& file, std::int32_t width, std::size_t length) {
 void text::write_out(TextFile& file) {
   if (file.pos == 0) return;
   os::Result put = requests.write(file.handle, file.buffer, file.pos);
-  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) record_result(file, 101);
+  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos)
+    record_result(file, err::kWriteFailed);
   file.pos = 0;
 }
 

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "errors.h"
 #include "text_internal.h"
 
 namespace memory_files {
-
-// What opening a name that no file has for reading gives.
-inline constexpr std::uint16_t kFileNotFound = 2;
 
 enum class Request : std::uint8_t { open, read, write, close };
 
@@ -87,7 +85,7 @@ class MemoryFiles {
     if (const Failure* failure = self().next(Request::open)) {
       return {task::os::kNoHandle, failure->code};
     }
-    if (self().files.count(name) == 0) return {task::os::kNoHandle, kFileNotFound};
+    if (self().files.count(name) == 0) return {task::os::kNoHandle, task::err::kFileNotFound};
     return self().open_handle(name);
   }
 
