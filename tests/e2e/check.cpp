@@ -60,6 +60,7 @@ void check(Program program, const Row& row) {
 void check(const char* path, Program program, const Row& row) {
   ASSERT_NE(path[0], '\0') << "program not built";
   if (!runs_here(row.env)) GTEST_SKIP() << "surroundings that this system cannot give";
+  if (const std::string why = emulator_cannot_give(row.env); !why.empty()) GTEST_SKIP() << why;
   Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
   ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";

@@ -69,17 +69,26 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
 
 // True once the program has been exec'd and sleeps in an open request.
 bool blocked_in_open(pid_t pid, const char* path) {
+  const std::string proc = "/proc/" + std::to_string(pid);
   std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  if (error || exe != fs::path(path)) return false;
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  fs::path exe = fs::read_symlink(proc + "/exe", error);
+  const fs::path expected = emulator().empty() ? fs::path(path) : fs::path(emulator().front());
+  if (error || exe != fs::weakly_canonical(expected, error)) return false;
+  std::string stat = read_file(proc + "/stat");
   std::size_t paren = stat.rfind(')');
   if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
     return false;
+  // An emulator's process makes the host's system calls, whose numbers this
+  // build does not know: the kernel's wait for the FIFO's other end tells.
+  if (!emulator().empty()) return read_file(proc + "/wchan") == "wait_for_partner";
   std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
   long number = -1;
   syscall >> number;
-  return number == SYS_openat || number == SYS_open;
+#ifdef SYS_open
+  if (number == SYS_open) return true;
+#endif
+  // The newer architectures have only openat.
+  return number == SYS_openat;
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
@@ -198,13 +207,22 @@ std::string read_slowly(int handle) {
   }
   ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  if (env.address_space_mib > 0) {
-    rlim_t bytes = rlim_t(env.address_space_mib) << 20;
-    set_limit(RLIMIT_AS, bytes, bytes);
+  // What starts in the program's place: the emulator, when there is one.
+  // An emulator keeps the memory limits of its own process for itself and
+  // only pretends to set them, so they are set by the system's prlimit
+  // before it starts, on the process that then runs the program.
+  std::vector<std::string> starter;
+  const rlim_t address_space = rlim_t(env.address_space_mib) << 20;
+  const rlim_t stack = rlim_t(env.stack_kib) * 1024;
+  if (!emulator().empty() && (address_space > 0 || stack > 0)) {
+    starter = {"prlimit"};
+    if (address_space > 0) starter.push_back("--as=" + std::to_string(address_space));
+    if (stack > 0) starter.push_back("--stack=" + std::to_string(stack));
+    starter.emplace_back("--");
   }
-  if (env.stack_kib > 0) {
-    set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
-  }
+  starter.insert(starter.end(), emulator().begin(), emulator().end());
+  if (address_space > 0) set_limit(RLIMIT_AS, address_space, address_space);
+  if (stack > 0) set_limit(RLIMIT_STACK, stack, stack);
   const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
 #if defined(E2E_STATIC_PROGRAMS)
   // A static program loads no libraries: the limit falls to the three
@@ -222,7 +240,10 @@ std::string read_slowly(int handle) {
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
 #endif
-  std::vector<char*> argv{const_cast<char*>(path)};
+  std::vector<char*> argv;
+  for (std::string& word : starter)
+    argv.push_back(word.data());
+  argv.push_back(const_cast<char*>(path));
   for (const std::string& arg : env.args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -236,7 +257,11 @@ std::string read_slowly(int handle) {
     ::execvp("strace", traced.data());
     ::_exit(124);
   }
-  ::execv(path, argv.data());
+  if (starter.empty()) {
+    ::execv(path, argv.data());
+  } else {
+    ::execvp(argv[0], argv.data());
+  }
   ::_exit(127);
 }
 

@@ -102,6 +102,13 @@ Outcome run(Program program, const Row& row);
 // Whether this system can give a run these surroundings; the rows it
 // cannot are skipped.
 bool runs_here(const Env& env);
+// The user-mode emulator that starts the programs when they are built for
+// another processor (E2E_EMULATOR: its command and arguments, separated by
+// spaces), empty when they run as they are.
+const std::vector<std::string>& emulator();
+// Why the emulator cannot give a run these surroundings, or "" when it can
+// (and when there is none); the rows it cannot are skipped with that reason.
+std::string emulator_cannot_give(const Env& env);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names

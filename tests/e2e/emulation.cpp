@@ -1,0 +1,43 @@
+// Programs built for another processor run under a user-mode emulator,
+// which the end-to-end rows start in the program's place. What such an
+// emulator cannot give a run is told here, so that those rows are skipped
+// with their reason instead of failing or passing for the wrong cause.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+namespace e2e {
+
+const std::vector<std::string>& emulator() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> words;
+    const char* line = std::getenv("E2E_EMULATOR");
+    std::istringstream in(line == nullptr ? "" : line);
+    for (std::string word; in >> word;)
+      words.push_back(word);
+    return words;
+  }();
+  return words;
+}
+
+std::string emulator_cannot_give(const Env& env) {
+  if (emulator().empty()) return "";
+  if (env.open_files != OpenFiles::unlimited) {
+    return "under emulation: the emulator opens the program's file and more before the program "
+           "runs, and three handles leave it none";
+  }
+  if (env.faults_blocked) {
+    return "under emulation: the emulator needs SIGSEGV itself and unblocks it, so the program "
+           "never starts with the fault signals blocked";
+  }
+  if (env.inject.rfind("rt_sigprocmask", 0) == 0) {
+    return "under emulation: the emulator makes signal-mask requests of its own, so strace "
+           "cannot count the program's";
+  }
+  return "";
+}
+
+}  // namespace e2e
