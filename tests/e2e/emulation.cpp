@@ -30,8 +30,12 @@ std::string emulator_cannot_give(const Env& env) {
            "runs, and three handles leave it none";
   }
   if (env.faults_blocked) {
-    return "under emulation: the emulator needs SIGSEGV itself and unblocks it, so the program "
-           "never starts with the fault signals blocked";
+    return "under emulation: the emulator needs SIGSEGV itself and does not pass it on blocked, "
+           "so the program never starts with the fault signals blocked";
+  }
+  if (env.address_space_mib > 0) {
+    return "under emulation: the emulator's own translation buffer (128 MiB) and mappings take "
+           "the address space that the limit leaves the program";
   }
   if (env.inject.rfind("rt_sigprocmask", 0) == 0) {
     return "under emulation: the emulator makes signal-mask requests of its own, so strace "

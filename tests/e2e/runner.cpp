@@ -135,19 +135,24 @@ bool empty_dev() {
 
 // A pipe of one page that holds all but kSlowPipeRoom bytes of filler when
 // the program starts, non-blocking on the program's side, and a reader that
-// starts late and takes a little at a time.
-constexpr std::size_t kSlowPipePage = 4096;
+// starts late and takes a little at a time. The system gives the pipe at
+// least one of its own pages, whatever their size; the filler is measured
+// by the size it gave.
 constexpr std::size_t kSlowPipeRoom = 40;
 
-bool fill_slow_pipe(const int ends[2]) {
-  if (::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(kSlowPipePage)) < 0) return false;
-  std::string filler(kSlowPipePage - kSlowPipeRoom, 'x');
+// The filler's size, or 0 when the pipe could not be made so.
+std::size_t fill_slow_pipe(const int ends[2]) {
+  const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+  if (page <= 0 || ::fcntl(ends[1], F_SETPIPE_SZ, page) < 0) return 0;
+  const int size = ::fcntl(ends[1], F_GETPIPE_SZ);
+  if (size <= static_cast<int>(kSlowPipeRoom)) return 0;
+  std::string filler(static_cast<std::size_t>(size) - kSlowPipeRoom, 'x');
   if (::write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
-    return false;
-  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0;
+    return 0;
+  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0 ? filler.size() : 0;
 }
 
-std::string read_slowly(int handle) {
+std::string read_slowly(int handle, std::size_t filler) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string bytes;
   char chunk[256];
@@ -157,8 +162,7 @@ std::string read_slowly(int handle) {
     bytes.append(chunk, static_cast<std::size_t>(got));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return bytes.size() < kSlowPipePage - kSlowPipeRoom ? ""
-                                                      : bytes.substr(kSlowPipePage - kSlowPipeRoom);
+  return bytes.size() < filler ? "" : bytes.substr(filler);
 }
 
 [[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
@@ -343,7 +347,8 @@ Outcome run(const char* path, Program program, const Row& row) {
   int pipe_ends[2] = {-1, -1};
   const bool slow = env.stdout_kind == Stdout::slow_pipe;
   if ((env.stdout_kind == Stdout::pipe || slow) && ::pipe(pipe_ends) != 0) return {};
-  if (slow && !fill_slow_pipe(pipe_ends)) return {};
+  std::size_t filler = 0;
+  if (slow && (filler = fill_slow_pipe(pipe_ends)) == 0) return {};
 
   pid_t child = ::fork();
   if (child == 0)
@@ -354,7 +359,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
   std::thread slow_reader;
   std::string slow_report;
-  if (slow) slow_reader = std::thread([&] { slow_report = read_slowly(pipe_ends[0]); });
+  if (slow) slow_reader = std::thread([&] { slow_report = read_slowly(pipe_ends[0], filler); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
