@@ -99,10 +99,13 @@ Result failure(int error, Request request, const char* name) {
 // Handles 0, 1 and 2 belong to the standard files, also when one of them was
 // closed at start and could not be filled: a task file that gets one moves
 // above them, so that nothing meant for standard output can land in it.
+// Where the open-file limit leaves no handle above 2 the move is refused as
+// an invalid parameter (EINVAL); that is too many open files, as when every
+// handle above 2 is taken (EMFILE).
 Result above_standard(int handle, Request request, const char* name) {
   if (handle > 2) return {handle, 0};
   int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
-  int error = errno;
+  int error = errno == EINVAL ? EMFILE : errno;
   ::close(handle);
   if (moved < 0) return failure(error, request, name);
   return {moved, 0};

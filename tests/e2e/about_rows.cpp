@@ -93,6 +93,14 @@ std::vector<Row> stop_rows(const Profile& p) {
        1,
        {.stdout_kind = Stdout::pty, .stderr_kind = Stderr::pty},
        head + "2: file not found: " + input + "\n"},
+      // Both on one terminal: the line comes after the whole report.
+      {"stdout_and_stderr_one_terminal",
+       p.stop_input,
+       p.stop_output,
+       p.stop_number,
+       p.stop_calls,
+       {.stdout_kind = Stdout::pty, .stderr_kind = Stderr::as_stdout},
+       head + std::to_string(p.stop_number) + ": value out of range\n"},
       {"normal_run_on_a_terminal", p.ok_input, p.ok_output, 0, 0, terminal},
       // Arguments other than --help or --version alone are ignored.
       {"other_arguments_ignored",

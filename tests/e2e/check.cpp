@@ -63,7 +63,8 @@ void check(const char* path, Program program, const Row& row) {
   if (const std::string why = emulator_cannot_give(row.env); !why.empty()) GTEST_SKIP() << why;
   Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
-  ASSERT_NE(outcome.status, 125) << "no private mount namespace (the row needs root)";
+  if (row.env.empty_dev && outcome.status == 125)
+    GTEST_SKIP() << "needs root: a private mount namespace";
   ASSERT_NE(outcome.status, 124) << "strace is not installed";
   if (!row.env.inject.empty()) {
     EXPECT_EQ(outcome.injected_call.rfind(row.env.injected_call, 0), 0u)
@@ -85,32 +86,38 @@ void check(const char* path, Program program, const Row& row) {
     EXPECT_EQ(outcome.out, row.out);
   }
 
-  if (row.env.stderr_kind != Stderr::inherited) {
+  std::string report = outcome.report;
+  if (row.env.stderr_kind == Stderr::as_stdout) {
+    // One handle for both: standard error's bytes come after the report.
+    ASSERT_TRUE(report.ends_with(row.errors))
+        << "standard error's bytes are not at the end of: " << report;
+    report.resize(report.size() - row.errors.size());
+  } else if (row.env.stderr_kind != Stderr::inherited) {
     EXPECT_EQ(outcome.errors, row.errors) << "standard error";
   }
   if (row.env.stdout_kind == Stdout::closed) return;
   if (row.status == 0) {
-    EXPECT_EQ(outcome.report, "") << "a normal run writes nothing to standard output";
+    EXPECT_EQ(report, "") << "a normal run writes nothing to standard output";
     return;
   }
   if (row.env.report_lines > 0) {
     // Cut where the report's own write failed: whole lines, the first
     // one complete.
-    const ReportShape shape = parse_report_prefix(outcome.report);
-    ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
-    EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
-    EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << outcome.report;
+    const ReportShape shape = parse_report_prefix(report);
+    ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << report;
+    EXPECT_EQ(shape.number, row.status) << "report: " << report;
+    EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << report;
     return;
   }
-  const ReportShape shape = parse_report(outcome.report);
-  ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << outcome.report;
-  EXPECT_EQ(shape.number, row.status) << "report: " << outcome.report;
+  const ReportShape shape = parse_report(report);
+  ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << report;
+  EXPECT_EQ(shape.number, row.status) << "report: " << report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
   // The addresses are places in the program's image, counted from its start;
   // an address of the running process would lie far beyond the file's end.
   std::error_code error;
   std::uintmax_t image_size = fs::file_size(path, error);
-  EXPECT_LT(shape.highest, image_size) << "report: " << outcome.report;
+  EXPECT_LT(shape.highest, image_size) << "report: " << report;
 }
 
 void check_manual(Program program, const std::vector<Row>& rows) {

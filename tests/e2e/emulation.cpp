@@ -27,7 +27,7 @@ std::string emulator_cannot_give(const Env& env) {
   if (emulator().empty()) return "";
   if (env.open_files != OpenFiles::unlimited) {
     return "under emulation: the emulator opens the program's file and more before the program "
-           "runs, and three handles leave it none";
+           "runs, and the row's open-file limit leaves it no handle for them";
   }
   if (env.faults_blocked) {
     return "under emulation: the emulator needs SIGSEGV itself and does not pass it on blocked, "

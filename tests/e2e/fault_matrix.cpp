@@ -28,6 +28,7 @@ using e2e::kUntouched;
 using e2e::OpenFiles;
 using e2e::OutputKind;
 using e2e::Row;
+using e2e::Stderr;
 using e2e::Stdout;
 
 // The inputs of one program that the matrix runs.
@@ -93,6 +94,23 @@ std::vector<Row> matrix(const Profile& p) {
        4,
        1,
        {.existing_output = kOldAnswer, .open_files = OpenFiles::exhausted}},
+      // A closed standard handle that /dev/null could not fill is the only
+      // one free after the raise: the input file gets it, and with no handle
+      // above 2 to move to, too many files are open.
+      {"stdout_closed_no_handle_above_the_standard_ones",
+       ok,
+       kUntouched,
+       4,
+       0,
+       {.existing_output = kOldAnswer,
+        .stdout_kind = Stdout::closed,
+        .open_files = OpenFiles::none}},
+      {"stdin_closed_no_handle_above_the_standard_ones",
+       ok,
+       kUntouched,
+       4,
+       1,
+       {.existing_output = kOldAnswer, .open_files = OpenFiles::none, .stdin_closed = true}},
       // Standard output: closed, a disk file, a terminal.
       {"stdout_closed_normal_run", ok, p.ok_output, 0, 0, {.stdout_kind = Stdout::closed}},
       {"stdout_closed_report_lands_nowhere",
@@ -133,19 +151,32 @@ std::vector<Row> matrix(const Profile& p) {
        217,
        1,
        {.input = InputKind::fifo_blocked, .signal = SIGQUIT}},
-      // Keys that were ignored when the program started stay ignored.
+      // A key that was ignored when the program started stays ignored; the
+      // other key still stops it.
       {"ignored_interrupt_while_opening_a_fifo",
        ok,
        p.ok_output,
        0,
        0,
-       {.input = InputKind::fifo_blocked, .signal = SIGINT, .interrupts_ignored = true}},
+       {.input = InputKind::fifo_blocked, .signal = SIGINT, .ignored_keys = {SIGINT}}},
       {"ignored_quit_while_opening_a_fifo",
        ok,
        p.ok_output,
        0,
        0,
-       {.input = InputKind::fifo_blocked, .signal = SIGQUIT, .interrupts_ignored = true}},
+       {.input = InputKind::fifo_blocked, .signal = SIGQUIT, .ignored_keys = {SIGQUIT}}},
+      {"quit_with_the_interrupt_ignored",
+       ok,
+       kAbsent,
+       217,
+       1,
+       {.input = InputKind::fifo_blocked, .signal = SIGQUIT, .ignored_keys = {SIGINT}}},
+      {"interrupt_with_quit_ignored",
+       ok,
+       kAbsent,
+       217,
+       1,
+       {.input = InputKind::fifo_blocked, .signal = SIGINT, .ignored_keys = {SIGQUIT}}},
       // Standard output closed where /dev/null cannot fill its place: the
       // output file gets a handle of its own and the report goes nowhere.
       {"stdout_closed_and_no_dev_null",
@@ -154,6 +185,18 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_status,
        0,
        {.stdout_kind = Stdout::closed, .empty_dev = true}},
+      // All three closed and none fillable: each task file moves above
+      // them and leaves its low handle free, so the output file never sits
+      // on handle 1 and the report goes nowhere.
+      {"standard_handles_closed_and_no_dev_null",
+       deep,
+       p.deep_output,
+       p.deep_status,
+       0,
+       {.stdout_kind = Stdout::closed,
+        .stderr_kind = Stderr::closed,
+        .empty_dev = true,
+        .stdin_closed = true}},
       // The report's own writes: it waits for room in a non-blocking pipe,
       // goes on after a write that would block or was interrupted, and
       // after a write that failed sends nothing more.

@@ -1,4 +1,6 @@
 // partcount end to end: "t2.in" in, "t2.out" out.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,32 @@ namespace {
 
 using e2e::kAbsent;
 using e2e::Row;
+using e2e::Stderr;
+using e2e::Stdout;
+
+// The ways to write n as a sum of exactly k positive parts, from the table
+// ways[n][k] = ways[n - 1][k - 1] + ways[n - k][k] (a part of 1 taken away,
+// or 1 taken from each of k parts greater than 1), kept below 2^40.
+std::int64_t exact_ways(int n, int k) {
+  static constexpr int kMostN = 6800;
+  static constexpr int kMostK = 121;
+  static constexpr std::int64_t kCap = std::int64_t{1} << 40;
+  static const std::vector<std::vector<std::int64_t>> ways = [] {
+    std::vector<std::vector<std::int64_t>> table(kMostN + 1,
+                                                 std::vector<std::int64_t>(kMostK + 1, 0));
+    table[0][0] = 1;
+    for (int i = 1; i <= kMostN; ++i) {
+      for (int j = 1; j <= kMostK && j <= i; ++j)
+        table[i][j] = std::min(kCap, table[i - 1][j - 1] + table[i - j][j]);
+    }
+    return table;
+  }();
+  return ways.at(n).at(k);
+}
+
+std::string count_line(int n, int k) {
+  return std::to_string(exact_ways(n, k)) + "\r\n";
+}
 
 const std::vector<Row> kRows = {
     // Counts.
@@ -80,10 +108,42 @@ const std::vector<Row> kRows = {
     {"empty_file", "", kAbsent, 106, 1},
     {"one_number_and_line_end", "5\r\n", "", 200, 2},
     {"one_number_no_line_end", "5", kAbsent, 106, 1},
+    // A bad token after a good one, both read without a refill.
+    {"second_token_not_a_number_in_the_buffer", "7 3x\r\n\r\n\r\n\r\n", kAbsent, 106, 1},
+    {"nine_digits_then_a_letter", "7 123456789x\r\n", kAbsent, 106, 1},
+    // The count fits, with the remembered counts of 31 parts and fewer.
+    {"n154_k31", "154 31\r\n", count_line(154, 31)},
+    // Standard handles all closed and /dev/null out of reach: the output
+    // file never takes handle 1, so the report does not land in it.
+    {"standard_handles_closed_report_not_in_the_output",
+     "5 0\r\n",
+     "",
+     200,
+     0,
+     {.stdout_kind = Stdout::closed,
+      .stderr_kind = Stderr::closed,
+      .empty_dev = true,
+      .stdin_closed = true}},
     // The files and the surroundings of the run: the fault matrix
     // (fault_matrix.cpp).
 };
 
 E2E_SUITE(Partcount, e2e::Program::partcount, kRows);
+
+// For each K, the largest N whose count fits 32 bits: the counts remembered
+// for every K on the way down, at the far end of each.
+std::vector<Row> largest_counts() {
+  std::vector<Row> rows;
+  for (int k : {4, 5, 9, 20, 30, 31, 39, 40, 41, 80, 121}) {
+    int n = k;
+    while (exact_ways(n + 1, k) <= INT32_MAX)
+      ++n;
+    rows.push_back({"largest_count_for_k" + std::to_string(k),
+                    std::to_string(n) + " " + std::to_string(k) + "\r\n", count_line(n, k)});
+  }
+  return rows;
+}
+
+E2E_SUITE(PartcountLargestCounts, e2e::Program::partcount, largest_counts());
 
 }  // namespace

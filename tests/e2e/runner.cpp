@@ -46,9 +46,11 @@ class RunDir {
   test_files::TempDir dir_{"task-e2e"};
 };
 
-// Delivers `bytes` into the FIFO in chunks of 1 to 7 bytes, pausing between
-// them so that each arrives as a read of its own. With `remove_dir`, the FIFO
-// and its directory are removed first, once the program holds it open.
+// Delivers `bytes` into the FIFO in chunks of 1 to 600 bytes, small and
+// large in turn, up to the program's buffer of 256 and beyond, pausing
+// between them so that each arrives as a read of its own. With `remove_dir`,
+// the FIFO and its directory are removed first, once the program holds it
+// open.
 pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool remove_dir = false) {
   pid_t writer = ::fork();
   if (writer != 0) return writer;
@@ -56,9 +58,10 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   if (handle < 0) ::_exit(1);
   if (remove_dir && (::unlink(fifo.c_str()) != 0 || ::rmdir(fifo.parent_path().c_str()) != 0))
     ::_exit(1);
+  constexpr std::size_t kSizes[] = {1, 10, 2, 9, 3, 16, 5, 64, 7, 255, 256, 257, 4, 600};
   std::size_t at = 0;
-  for (std::size_t size = 1; at < bytes.size(); size = size % 7 + 1) {
-    std::size_t count = std::min(size, bytes.size() - at);
+  for (std::size_t turn = 0; at < bytes.size(); ++turn) {
+    std::size_t count = std::min(kSizes[turn % std::size(kSizes)], bytes.size() - at);
     if (::write(handle, bytes.data() + at, count) < 0) break;
     at += count;
     ::usleep(300);
@@ -171,6 +174,7 @@ std::string read_slowly(int handle, std::size_t filler) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
   int null = ::open("/dev/null", O_RDONLY);
   ::dup2(null, 0);
+  if (env.stdin_closed) ::close(0);
   if (env.empty_dev && !empty_dev()) ::_exit(125);
   switch (env.stdout_kind) {
     case Stdout::pipe:
@@ -195,11 +199,14 @@ std::string read_slowly(int handle, std::size_t filler) {
   }
   if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
   if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
+  if (env.stderr_kind == Stderr::closed) ::close(2);
   for (int handle = 3; handle < 1024; ++handle) {
     if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
   }
-  ::signal(SIGINT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
-  ::signal(SIGQUIT, env.interrupts_ignored ? SIG_IGN : SIG_DFL);
+  for (int key : {SIGINT, SIGQUIT}) {
+    const bool ignored = std::count(env.ignored_keys.begin(), env.ignored_keys.end(), key) > 0;
+    ::signal(key, ignored ? SIG_IGN : SIG_DFL);
+  }
   // The dispositions a shell gives a command.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
@@ -227,17 +234,19 @@ std::string read_slowly(int handle, std::size_t filler) {
   starter.insert(starter.end(), emulator().begin(), emulator().end());
   if (address_space > 0) set_limit(RLIMIT_AS, address_space, address_space);
   if (stack > 0) set_limit(RLIMIT_STACK, stack, stack);
-  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted ? 3 : 64;
+  const rlim_t open_files_soft = env.open_files == OpenFiles::none ? 0 : 3;
+  const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted_with_room ? 64 : 3;
 #if defined(E2E_STATIC_PROGRAMS)
-  // A static program loads no libraries: the limit falls to the three
-  // standard handles before it starts.
-  if (env.open_files != OpenFiles::unlimited) set_limit(RLIMIT_NOFILE, 3, open_files_hard);
+  // A static program loads no libraries: the limit falls before it starts.
+  if (env.open_files != OpenFiles::unlimited)
+    set_limit(RLIMIT_NOFILE, open_files_soft, open_files_hard);
 #else
-  // The limit falls to the three standard handles once the program has
-  // started (see open_files_shim.cpp); the sanitizer runtime then does not
-  // come first among the libraries, which it is told to accept.
+  // The limit falls once the program has started (see open_files_shim.cpp);
+  // the sanitizer runtime then does not come first among the libraries,
+  // which it is told to accept.
   if (env.open_files != OpenFiles::unlimited) {
     ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
+    ::setenv("E2E_OPEN_FILES_SOFT", std::to_string(open_files_soft).c_str(), 1);
     ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
@@ -374,7 +383,8 @@ Outcome run(const char* path, Program program, const Row& row) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::kill(child, env.signal);
-    if (env.interrupts_ignored) writer = start_chunk_writer(input, row.input);
+    if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
+      writer = start_chunk_writer(input, row.input);
   }
 
   int wait_status = 0;

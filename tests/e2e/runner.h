@@ -22,7 +22,7 @@ inline const std::string kAnyOutput = "\x01<output file not checked>";
 enum class InputKind {
   file,
   directory,
-  fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 7
+  fifo_chunks,    // a FIFO whose writer delivers the bytes in chunks of 1 to 600
   fifo_blocked,   // a FIFO that nobody opens for writing: the open blocks
   proc_self_mem,  // a link to /proc/self/mem, whose first page no read can reach
   // A FIFO whose writer, once the program has opened it, removes it and the
@@ -38,10 +38,15 @@ enum class OutputKind {
 };
 // slow_pipe: a non-blocking pipe of one page, nearly full, read slowly.
 enum class Stdout { pipe, file, closed, pty, full_device, slow_pipe };
-// Standard error: the runner's own, a pipe, a terminal of its own, or the
-// same handle as standard output (2>&1).
-enum class Stderr { inherited, pipe, pty, as_stdout };
-enum class OpenFiles { unlimited, exhausted_with_room, exhausted };
+// Standard error: the runner's own, a pipe, a terminal of its own, the
+// same handle as standard output (2>&1), or closed.
+enum class Stderr { inherited, pipe, pty, as_stdout, closed };
+// The open-file limit once the program has started: no handle above the
+// standard ones, with room above them after a raise (soft 3, hard 64) or
+// none (soft 3, hard 3); or no handle at all, and after a raise the
+// standard ones alone (soft 0, hard 3), so that /dev/null cannot fill a
+// closed one.
+enum class OpenFiles { unlimited, exhausted_with_room, exhausted, none };
 
 struct Env {
   InputKind input = InputKind::file;
@@ -64,11 +69,12 @@ struct Env {
   // When set, a write of the report failed: the report holds only its first
   // report_lines lines.
   int report_lines = 0;
-  // SIGINT and SIGQUIT ignored when the program starts (a background job of
-  // a shell without job control, nohup). The signal of a fifo_blocked row is
-  // then sent, and the bytes delivered after it.
-  bool interrupts_ignored = false;
+  // Interrupt keys (SIGINT, SIGQUIT) ignored when the program starts (a
+  // background job of a shell without job control, nohup). When the signal
+  // of a fifo_blocked row is one of them, the bytes are delivered after it.
+  std::vector<int> ignored_keys;
   bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
+  bool stdin_closed = false;    // standard input closed (else /dev/null)
 
   bool operator==(const Env&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -99,6 +100,10 @@ const std::vector<ReadCase> kReadCases = {
      "nnnln",
      {"999999999", "1234567890", "12", "", "0/106"}},
     {"digits_then_sign", "12-3 4", "n", {"0/106"}},
+    // A bad token after a good one, with the characters after it in the
+    // buffer: the read that does not refill ends a token at a blank alone.
+    {"bad_token_after_a_good_one", "7 3x\r\n\r\n\r\n\r\n", "nn", {"7", "0/106"}},
+    {"nine_digits_then_a_letter", "5 123456789x\r\n\r\n", "nn", {"5", "0/106"}},
     {"nine_digits_end_the_buffer", rep(' ', 247) + "123456789 5", "nn", {"123456789", "5"}},
     {"number_ends_at_the_buffer_end",
      rep(' ', 246) + "123456789\r\n5",
@@ -153,31 +158,51 @@ TEST_P(ReadTest, FromAFile) {
   CLOSE(INPUT);
 }
 
-// The same bytes through a pipe that delivers them one at a time: every
-// read request comes back short.
-TEST_P(ReadTest, FromAPipeInShortReads) {
-  const ReadCase& c = GetParam();
-  std::string path = dir_.file("fifo");
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+// The bytes through a pipe, in chunks of the sizes given in turn, each
+// arriving as a read of its own.
+std::vector<std::string> read_from_pipe(const std::string& path, const ReadCase& c,
+                                        const std::vector<std::size_t>& sizes) {
+  if (::mkfifo(path.c_str(), 0600) != 0) return {"no FIFO"};
   std::thread writer([&] {
     int handle = ::open(path.c_str(), O_WRONLY);
-    for (char byte : c.bytes) {
-      if (::write(handle, &byte, 1) != 1) break;
-      ::usleep(20);
+    std::size_t at = 0;
+    for (std::size_t turn = 0; at < c.bytes.size(); ++turn) {
+      std::size_t count = std::min(sizes[turn % sizes.size()], c.bytes.size() - at);
+      if (::write(handle, c.bytes.data() + at, count) != static_cast<ssize_t>(count)) break;
+      at += count;
+      ::usleep(count == 1 ? 20 : 200);
     }
     ::close(handle);
   });
   ASSIGN(INPUT, path);
   RESET(INPUT);
-  ASSERT_EQ(INOUTRES, 0);
-  std::vector<std::string> results = run_script(c.script);
+  std::vector<std::string> results =
+      INOUTRES == 0 ? run_script(c.script) : std::vector<std::string>{"not opened"};
   INOUTRES = 0;
   // Drain whatever the script left unread, so the writer can finish.
   while (text::refill(INPUT)) {
   }
   CLOSE(INPUT);
   writer.join();
-  EXPECT_EQ(results, c.results);
+  ::unlink(path.c_str());
+  return results;
+}
+
+// One byte at a time: every read request comes back short.
+TEST_P(ReadTest, FromAPipeInShortReads) {
+  EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), {1}), GetParam().results);
+}
+
+// Small and large chunks in turn, up to the buffer's 256 bytes and beyond,
+// from two starting points: reads that cut tokens, and reads that hold a
+// token and the characters after it (a short file arrives whole).
+TEST_P(ReadTest, FromAPipeInChunksOfManySizes) {
+  const std::vector<std::size_t> kSizes = {1, 10, 2, 9, 3, 16, 5, 64, 7, 255, 256, 257, 4, 600};
+  EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), kSizes), GetParam().results);
+  std::vector<std::size_t> large_first(kSizes.begin() + 10, kSizes.end());
+  large_first.insert(large_first.end(), kSizes.begin(), kSizes.begin() + 10);
+  EXPECT_EQ(read_from_pipe(dir_.file("fifo"), GetParam(), large_first), GetParam().results)
+      << "from a chunk of " << large_first.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadTest, ::testing::ValuesIn(kReadCases),
