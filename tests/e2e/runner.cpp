@@ -254,6 +254,7 @@ std::string read_slowly(int handle, std::size_t filler) {
   }
 #endif
   std::vector<char*> argv;
+  argv.reserve(starter.size() + env.args.size() + 2);
   for (std::string& word : starter)
     argv.push_back(word.data());
   argv.push_back(const_cast<char*>(path));
