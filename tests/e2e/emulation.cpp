@@ -37,9 +37,20 @@ std::string emulator_cannot_give(const Env& env) {
     return "under emulation: the emulator's own translation buffer (128 MiB) and mappings take "
            "the address space that the limit leaves the program";
   }
-  if (env.inject.rfind("rt_sigprocmask", 0) == 0) {
-    return "under emulation: the emulator makes signal-mask requests of its own, so strace "
-           "cannot count the program's";
+  // strace fails the emulator's own calls as well as those it makes for the
+  // program: the calls it makes of its own accord cannot be counted or
+  // failed as the program's.
+  const std::string calls = env.inject.substr(0, env.inject.find(':'));
+  std::istringstream names(calls);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (name == "rt_sigprocmask") {
+      return "under emulation: the emulator makes signal-mask requests of its own, so strace "
+             "cannot count the program's";
+    }
+    if (name == "clone" || name == "clone3") {
+      return "under emulation: the emulator starts a thread of its own before the program "
+             "runs, and stops when it cannot";
+    }
   }
   return "";
 }
