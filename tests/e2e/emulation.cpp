@@ -11,6 +11,14 @@
 
 namespace e2e {
 
+namespace {
+
+long address_space_kib(const Env& env) {
+  return long{env.address_space_mib} * 1024;
+}
+
+}  // namespace
+
 const std::vector<std::string>& emulator() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> words;
@@ -33,9 +41,15 @@ std::string emulator_cannot_give(const Env& env) {
     return "under emulation: the emulator needs SIGSEGV itself and does not pass it on blocked, "
            "so the program never starts with the fault signals blocked";
   }
-  if (env.address_space_mib > 0) {
+  // The emulator's own memory lies in the limited address space too.
+  constexpr long kTranslationMib = 128;
+  if (address_space_kib(env) > 0 && sizeof(void*) < 8) {
+    return "under emulation: the emulator reserves the whole 4 GiB address space of a 32-bit "
+           "program before it starts";
+  }
+  if (address_space_kib(env) > 0 && address_space_kib(env) < 2 * kTranslationMib * 1024) {
     return "under emulation: the emulator's own translation buffer (128 MiB) and mappings take "
-           "the address space that the limit leaves the program";
+           "most of an address-space limit under 256 MiB";
   }
   // strace fails the emulator's own calls as well as those it makes for the
   // program: the calls it makes of its own accord cannot be counted or
