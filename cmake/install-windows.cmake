@@ -1,17 +1,24 @@
 # What the Windows ZIP holds besides the programs (which task_program puts
 # into bin/): the README, the licence, the examples, and each manual page
-# rendered as plain text with CR LF line ends, for any text viewer.
+# rendered as plain text with CR LF line ends, for any text viewer. Each
+# page is the Windows text of its source (cmake/man-page.cmake).
 find_program(TASK_GROFF groff REQUIRED)
 set(TASK_MAN_PAGES partcount spreadcut treeorder)
 set(task_manuals)
 foreach(page IN LISTS TASK_MAN_PAGES)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  set(source ${CMAKE_BINARY_DIR}/man/${page}.1)
+  add_custom_command(
+    OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1 -DOUTPUT=${source}
+            -DSYSTEM=windows -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMENT "Making the Windows text of ${page}.1")
   set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
   add_custom_command(
     OUTPUT ${text}
-    COMMAND sh -c "'${TASK_GROFF}' -man -Tascii -P-cbou '${CMAKE_BINARY_DIR}/man/${page}.1' \
+    COMMAND sh -c "'${TASK_GROFF}' -man -Tascii -P-cbou '${source}' \
                    | sed 's/$/\\r/' > '${text}'"
-    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    DEPENDS ${source}
     COMMENT "Rendering ${page}.1 as text"
     VERBATIM)
   list(APPEND task_manuals ${text})
@@ -19,7 +26,9 @@ endforeach()
 add_custom_target(manuals ALL DEPENDS ${task_manuals})
 install(FILES ${task_manuals} DESTINATION manual)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)
+# The examples with examples\run.cmd, which checks them in a console;
+# run.sh is for POSIX shells.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN run.sh EXCLUDE)
 
 # The ZIP: `cpack` in the build directory makes taskprograms-<version>-win64.zip.
 set(CPACK_GENERATOR ZIP)

@@ -2,13 +2,22 @@
 # installs into bin/), and the Debian package that CPack makes of it.
 include(GNUInstallDirs)
 
-# Manual pages: the version is filled in, then each page is compressed as
-# Debian keeps them.
+# The package's maintainer, who also signs the changelog.
+set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.invalid>")
+
+# Manual pages: each page's Linux text with the version filled in
+# (cmake/man-page.cmake), compressed as Debian keeps them.
 set(TASK_MAN_PAGES partcount spreadcut treeorder)
 find_program(TASK_GZIP gzip REQUIRED)
 set(task_man_outputs)
 foreach(page IN LISTS TASK_MAN_PAGES)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1
+            -DOUTPUT=${CMAKE_BINARY_DIR}/man/${page}.1 -DSYSTEM=linux -DVERSION=${PROJECT_VERSION}
+            -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+    COMMENT "Making the manual page ${page}.1")
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
     COMMAND ${TASK_GZIP} -9nf -k ${CMAKE_BINARY_DIR}/man/${page}.1
@@ -42,29 +51,30 @@ License: Expat
  ${task_terms}
 ")
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The changelog, compressed as Debian keeps it.
+# The changelog in Debian's form, made from CHANGELOG.md's released versions
+# (cmake/debian-changelog.cmake), compressed as Debian keeps it.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
-  COMMAND ${TASK_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
-          > ${CMAKE_BINARY_DIR}/debian/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog
-  COMMENT "Compressing the changelog")
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog -DPACKAGE=${PROJECT_NAME}
+          "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}" -P ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
+  COMMAND ${TASK_GZIP} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
+  COMMENT "Making the changelog"
+  VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN run.sh EXCLUDE)
+        PATTERN run.sh EXCLUDE PATTERN run.cmd EXCLUDE)
 # The script that runs the installed programs on the examples.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/run.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-# What the package checker is told about the static programs.
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
-
-# The Debian package: `cpack -G DEB` in the build directory.
+# The Debian package: `cpack -G DEB` in the build directory. It also holds
+# what the package checker is told about the static programs, which
+# cmake/cpack-deb-files.cmake adds to the package's tree alone.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.invalid>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small task programs: spreadcut, treeorder, partcount")
 # CPack puts the summary in front of this as the first line.

@@ -117,7 +117,12 @@ void answer_help_or_version(const About& about, int argc, const char* const* arg
     answer_text.text(" " TASK_VERSION "\n");
     answer(answer_text);
   }
-  if (std::strcmp(argv[1], "--help") == 0) {
+  bool help = std::strcmp(argv[1], "--help") == 0;
+#ifdef TASK_HELP_SWITCH
+  // The system's own way of asking a console program for help.
+  help = help || std::strcmp(argv[1], TASK_HELP_SWITCH) == 0;
+#endif
+  if (help) {
     answer_text.text("usage: ");
     answer_text.text(about.name);
     answer_text.text("\n\n");

@@ -9,7 +9,35 @@ namespace task {
 
 namespace {
 
-void on_fault(std::uint16_t number, const void* pc) {
+// The run-time error of each kind of fault.
+std::uint16_t error_number_of(os::FaultKind kind) {
+  switch (kind) {
+    case os::FaultKind::integer_divide:
+    case os::FaultKind::float_divide:
+      return 200;
+    case os::FaultKind::integer_overflow:
+      return 215;
+    case os::FaultKind::float_overflow:
+      return 205;
+    case os::FaultKind::float_underflow:
+      return 206;
+    case os::FaultKind::float_other:
+      return 207;
+    case os::FaultKind::stack_overflow:
+      return 202;
+    case os::FaultKind::interrupt_key:
+      return 217;
+    case os::FaultKind::float_invalid:
+    case os::FaultKind::bad_access:
+    case os::FaultKind::bad_instruction:
+    case os::FaultKind::trap:
+      break;
+  }
+  return 216;
+}
+
+void on_fault(os::FaultKind kind, const void* pc) {
+  const std::uint16_t number = error_number_of(kind);
   // A fault inside a system library (an interrupt key while a request
   // waits) is placed at the innermost call, so that the address stays the
   // same from run to run.

@@ -49,16 +49,33 @@ void prepare_standard_handles();
 // Fresh memory for the record heap, or nullptr when the system refuses.
 void* map_memory(std::size_t size);
 
-// The fault net: handlers for SIGFPE, SIGSEGV, SIGBUS, SIGILL (on an
-// alternate stack, and unblocked), and for SIGINT and SIGQUIT unless the
+// What stopped the program: a processor fault or an interrupt key.
+enum class FaultKind : std::uint8_t {
+  integer_divide,
+  integer_overflow,
+  float_divide,
+  float_overflow,
+  float_underflow,
+  float_invalid,
+  float_other,
+  stack_overflow,
+  bad_access,
+  bad_instruction,
+  trap,
+  interrupt_key,
+};
+
+// The fault net: handlers for SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP (on
+// an alternate stack, and unblocked), and for SIGINT and SIGQUIT unless the
 // program was started with them ignored. Each calls `on_fault` with the
-// runtime error number and the faulting instruction.
-using FaultHandler = void (*)(std::uint16_t number, const void* pc);
+// kind of fault and the faulting instruction.
+using FaultHandler = void (*)(FaultKind kind, const void* pc);
 void install_fault_handlers(FaultHandler on_fault);
 
 // Runs `body` on a large stack of the runtime's own, so that deep recursion
 // does not depend on the process's stack limit; on the process's own stack
-// when that stack cannot be reserved or switched to. `body` must not return.
+// when that stack cannot be reserved or started on. `body` must not return:
+// it ends the process.
 [[noreturn]] void run_on_large_stack(void (*body)());
 
 // Holds back the interrupt keys, so that a stop already under way is not

@@ -62,7 +62,12 @@ constexpr Meaning kMeanings[] = {
     {EOPNOTSUPP, 50},                             // request not supported
     {ENETDOWN, 59}, {ENETUNREACH, 59}, {ENETRESET, 59}, {ECONNABORTED, 59},
     {ECONNRESET, 59}, {EHOSTDOWN, 59}, {EHOSTUNREACH, 59}, {ENOLINK, 59},
-    {ECOMM, 59}, {EREMOTEIO, 59},                 // unexpected network error
+#if defined(ECOMM)
+    {ECOMM, 59},                                  // unexpected network error
+#endif
+#if defined(EREMOTEIO)
+    {EREMOTEIO, 59},                              // (these two on Linux only)
+#endif
     {ESTALE, 64},                                 // the network name is no longer available
     {EEXIST, 80},                                 // the file exists
     {EINVAL, 87},                                 // invalid parameter

@@ -84,8 +84,26 @@ std::uint16_t fault_number(DWORD code) {
   }
 }
 
+// The kind of fault each number of fault_number stands for.
+FaultKind kind_of(std::uint16_t number) {
+  switch (number) {
+    case 200:
+      return FaultKind::integer_divide;
+    case 202:
+      return FaultKind::stack_overflow;
+    case 205:
+      return FaultKind::float_overflow;
+    case 206:
+      return FaultKind::float_underflow;
+    case 207:
+      return FaultKind::float_other;
+    default:
+      return FaultKind::bad_access;
+  }
+}
+
 void WINAPI run_stop(void* /*unused*/) {
-  fault_handler(fault_number_to_report, fault_pc_to_report);
+  fault_handler(kind_of(fault_number_to_report), fault_pc_to_report);
 }
 
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
@@ -120,7 +138,7 @@ BOOL WINAPI on_console_key(DWORD event) {
       pc = reinterpret_cast<const void*>(context.Rip);  // NOLINT(performance-no-int-to-ptr)
     }
   }
-  fault_handler(217, pc);
+  fault_handler(FaultKind::interrupt_key, pc);
   return TRUE;
 }
 

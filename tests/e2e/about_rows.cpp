@@ -167,6 +167,28 @@ TEST(HelpAndVersion, AnswerAndTouchNoFile) {
   }
 }
 
+// "/?" alone asks a Windows program for help, as --help does; elsewhere it
+// is an argument like any other, and ignored.
+TEST(HelpAndVersion, SlashQuestionMarkAlone) {
+  for (const Profile& p : kProfiles) {
+    SCOPED_TRACE(p.name);
+    e2e::Outcome slash = e2e::run(
+        p.program, {"slash", p.ok_input, "", 0, 0, {.stderr_kind = Stderr::pipe, .args = {"/?"}}});
+    EXPECT_EQ(slash.status, 0);
+    EXPECT_EQ(slash.errors, "");
+#ifdef _WIN32
+    e2e::Outcome help =
+        e2e::run(p.program,
+                 {"help", p.ok_input, "", 0, 0, {.stderr_kind = Stderr::pipe, .args = {"--help"}}});
+    EXPECT_EQ(slash.report, help.report);
+    EXPECT_FALSE(slash.out.has_value());
+#else
+    EXPECT_EQ(slash.report, "");
+    EXPECT_EQ(slash.out, p.ok_output);
+#endif
+  }
+}
+
 // An answer that cannot be written is no success.
 TEST(HelpAndVersion, UnwrittenAnswerIsStatusOne) {
   for (const Profile& p : kProfiles) {

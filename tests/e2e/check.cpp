@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,11 @@ void check(const char* path, Program program, const Row& row) {
   ASSERT_NE(path[0], '\0') << "program not built";
   if (!runs_here(row.env)) GTEST_SKIP() << "surroundings that this system cannot give";
   if (const std::string why = emulator_cannot_give(row.env); !why.empty()) GTEST_SKIP() << why;
+#if defined(TASK_SANITIZED)
+  if (row.env.address_space_kib > 0 || row.env.data_kib > 0)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space and cannot start under a "
+                    "limit of it or of the data segment";
+#endif
   Outcome outcome = run(path, program, row);
   ASSERT_FALSE(outcome.timed_out) << "the run did not end";
   if (row.env.empty_dev && outcome.status == 125)
@@ -163,6 +169,26 @@ void check_same_as_twin(Program program, const char* twin, const Row& row) {
   EXPECT_EQ(fast.report.empty(), literal.report.empty());
 }
 
+// Limits that judges and sandboxes set: the address space or the data
+// segment, with a small stack. The runtime's stack is had under each of them,
+// so the deepest runs end as they do without limits.
+std::vector<Row> under_sandbox_limits(const std::vector<Row>& rows) {
+  const std::vector<std::pair<std::string, Env>> limits = {
+      {"_address_space_400000_kib", {.stack_kib = 256, .address_space_kib = 400000}},
+      {"_data_400000_kib", {.stack_kib = 256, .data_kib = 400000}},
+      {"_address_space_128_mib_stack_1_mib", {.stack_kib = 1024, .address_space_kib = 128 << 10}},
+  };
+  std::vector<Row> limited;
+  for (const Row& row : rows) {
+    for (const auto& [suffix, env] : limits) {
+      limited.push_back(row);
+      limited.back().name += suffix;
+      limited.back().env = env;
+    }
+  }
+  return limited;
+}
+
 std::vector<Row> plain_rows(const std::vector<Row>& rows) {
   std::vector<Row> plain;
   for (const Row& row : rows) {
@@ -171,7 +197,8 @@ std::vector<Row> plain_rows(const std::vector<Row>& rows) {
         env.output == OutputKind::regular && !env.existing_output &&
         env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
         env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
-        env.address_space_mib == 0 && env.stderr_kind == Stderr::inherited && env.args.empty()) {
+        env.address_space_kib == 0 && env.data_kib == 0 && env.stderr_kind == Stderr::inherited &&
+        env.args.empty()) {
       plain.push_back(row);
     }
   }

@@ -14,7 +14,7 @@ namespace e2e {
 namespace {
 
 long address_space_kib(const Env& env) {
-  return long{env.address_space_mib} * 1024;
+  return env.address_space_kib;
 }
 
 }  // namespace

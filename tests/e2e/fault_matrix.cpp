@@ -224,16 +224,14 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_status,
        0,
        {.inject = "write:error=EIO:when=2", .injected_call = "write(1, \"  0x", .report_lines = 1}},
-      // The third signal-mask request of start-up (after the fault signals
-      // are unblocked and the mask is saved) is the switch to the runtime's
-      // own stack; when it fails the body runs on the process's.
+      // The thread that runs the body on the runtime's own stack cannot be
+      // started: the body runs on the process's stack.
       {"stack_switch_fails",
        ok,
        p.ok_output,
        0,
        0,
-       {.inject = "rt_sigprocmask:error=EINVAL:when=3",
-        .injected_call = "rt_sigprocmask(SIG_SETMASK, [], NULL"}},
+       {.inject = "clone,clone3:error=EAGAIN", .injected_call = "clone"}},
   };
 }
 

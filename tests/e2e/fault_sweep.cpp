@@ -36,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../support/files.h"
@@ -228,18 +229,21 @@ Outcome run(const std::string& strace, const Case& c, const std::vector<std::str
   return outcome;
 }
 
-// A system call of the run: its name, the how-manieth of that name it is,
-// and whether it writes to standard output (a line of the report).
+// A system call of the run: its name, the how-manieth of that name it is in
+// its thread (strace counts each thread's calls apart), and whether it
+// writes to standard output (a line of the report).
 struct Call {
   std::string name;
   int occurrence;
   bool report_write;
 };
 
-// The calls made from the runtime's main on, read from a trace with stacks:
-// a call line, then " > " frame lines.
+// The calls made from the runtime's main on, read from a trace of every
+// thread with stacks: a call line led by its thread's number, then " > "
+// frame lines.
 std::vector<Call> calls_after_start(const std::string& trace, std::string& problem) {
   struct Line {
+    std::string thread;
     std::string name;
     bool report_write;
     bool from_main = false;
@@ -251,18 +255,20 @@ std::vector<Call> calls_after_start(const std::string& trace, std::string& probl
       if (!lines.empty() && line.find("(main+") != std::string::npos) lines.back().from_main = true;
       continue;
     }
+    const std::size_t call = line.find_first_not_of("0123456789 ");
     std::size_t paren = line.find('(');
-    if (paren == std::string::npos || paren == 0) continue;
-    std::string name = line.substr(0, paren);
+    if (call == std::string::npos || paren == std::string::npos || paren <= call) continue;
+    std::string name = line.substr(call, paren - call);
     if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
       continue;
-    lines.push_back({name, line.compare(paren, 3, "(1,") == 0 && name == "write"});
+    lines.push_back({line.substr(0, line.find(' ')), name,
+                     line.compare(paren, 3, "(1,") == 0 && name == "write"});
   }
-  std::map<std::string, int> seen;
+  std::map<std::pair<std::string, std::string>, int> seen;
   std::vector<Call> calls;
   bool started = false;
   for (const Line& line : lines) {
-    int occurrence = ++seen[line.name];
+    int occurrence = ++seen[{line.thread, line.name}];
     started = started || line.from_main;
     if (started) calls.push_back({line.name, occurrence, line.report_write});
   }
@@ -357,7 +363,7 @@ int main(int argc, char** argv) {
     const Case& c = all[i];
     test_files::TempDir trace_dir("task-sweep-trace");
     std::string trace_path = trace_dir.file("trace");
-    baselines[i] = run(strace, c, {"-qq", "-k", "-o", trace_path});
+    baselines[i] = run(strace, c, {"-qq", "-f", "-k", "-o", trace_path});
     const Outcome& b = baselines[i];
     std::string expected_out = c.answer;
     if (b.status != c.status || b.out != expected_out) {
@@ -432,7 +438,7 @@ int main(int argc, char** argv) {
   std::printf("\nexit statuses (runs):");
   for (auto& [status, count] : statuses)
     std::printf(" %d (%d)", status, count);
-  std::printf("\n%zu runs, %zu errors, %u jobs, %.0f s\n", work.size(),
-              sizeof kErrors / sizeof kErrors[0], jobs, seconds);
+  std::printf("\n%zu runs (%zu error values injected in turn), %d bad, %u jobs, %.0f s\n",
+              work.size(), sizeof kErrors / sizeof kErrors[0], bad, jobs, seconds);
   return bad == 0 ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // Processor faults: each stops the program through the fault net with its
 // run-time error and a whole report, located at the faulting instruction
 // inside the procedure that made it.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "report_shape.h"
 #include "runner.h"
 
 // The sanitizers catch these faults themselves, before the fault net.
@@ -30,6 +32,19 @@ const std::vector<Row> kRows = {
 };
 
 E2E_OWN_SUITE(Faulting, FAULTING_PATH, e2e::Program::partcount, kRows);
+
+// The report places a processor fault at the faulting instruction, which
+// the signal's saved registers give, not at the innermost call's return
+// place (where a fault the registers do not locate would land).
+TEST(FaultingAddress, IsTheFaultingInstruction) {
+  for (const Row& row : kRows) {
+    const e2e::Outcome outcome = e2e::run(FAULTING_PATH, e2e::Program::partcount, row);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(e2e::split_report(outcome.report, lines)) << row.name;
+    ASSERT_GE(lines.size(), 3u) << row.name << ": " << outcome.report;
+    EXPECT_NE(lines[1], lines[2]) << row.name << ": " << outcome.report;
+  }
+}
 
 }  // namespace
 

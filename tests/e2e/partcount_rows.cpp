@@ -146,4 +146,13 @@ std::vector<Row> largest_counts() {
 
 E2E_SUITE(PartcountLargestCounts, e2e::Program::partcount, largest_counts());
 
+// The deepest runs under the limits that judges and sandboxes set.
+const std::vector<Row> kLimitRows = e2e::under_sandbox_limits({
+    {"minus1_minus1", "-1 -1\r\n", "", 201, 257},
+    {"n32767_k31203", "32767 31203\r\n", "", 215, 257},
+    {"n32767_k32767", "32767 32767\r\n", "1\r\n"},
+});
+
+E2E_SUITE(PartcountLimits, e2e::Program::partcount, kLimitRows);
+
 }  // namespace

@@ -32,13 +32,13 @@ const std::vector<Row> kRows = {
      kAbsent,
      202,
      257,
-     {.stack_kib = 1024, .address_space_mib = 200}},
+     {.stack_kib = 1024, .address_space_kib = 200 << 10}},
     {"stack_overflow_on_the_process_stack_with_fault_signals_blocked",
      "",
      kAbsent,
      202,
      257,
-     {.stack_kib = 1024, .address_space_mib = 200, .faults_blocked = true}},
+     {.stack_kib = 1024, .address_space_kib = 200 << 10, .faults_blocked = true}},
 #endif
 };
 

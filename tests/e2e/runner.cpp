@@ -70,28 +70,35 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   ::_exit(0);
 }
 
-// True once the program has been exec'd and sleeps in an open request.
+// True once the program has been exec'd and one of its threads (the main
+// body runs on a thread of its own) sleeps in an open request.
 bool blocked_in_open(pid_t pid, const char* path) {
-  const std::string proc = "/proc/" + std::to_string(pid);
+  const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
-  fs::path exe = fs::read_symlink(proc + "/exe", error);
+  fs::path exe = fs::read_symlink(process / "exe", error);
   const fs::path expected = emulator().empty() ? fs::path(path) : fs::path(emulator().front());
   if (error || exe != fs::weakly_canonical(expected, error)) return false;
-  std::string stat = read_file(proc + "/stat");
-  std::size_t paren = stat.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
-    return false;
-  // An emulator's process makes the host's system calls, whose numbers this
-  // build does not know: the kernel's wait for the FIFO's other end tells.
-  if (!emulator().empty()) return read_file(proc + "/wchan") == "wait_for_partner";
-  std::istringstream syscall(read_file("/proc/" + std::to_string(pid) + "/syscall"));
-  long number = -1;
-  syscall >> number;
+  for (const fs::directory_entry& thread : fs::directory_iterator(process / "task", error)) {
+    std::string stat = read_file(thread.path() / "stat");
+    std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
+    // An emulator's process makes the host's system calls, whose numbers
+    // this build does not know: the kernel's wait for the FIFO's other end
+    // tells.
+    if (!emulator().empty()) {
+      if (read_file(thread.path() / "wchan") == "wait_for_partner") return true;
+      continue;
+    }
+    std::istringstream syscall(read_file(thread.path() / "syscall"));
+    long number = -1;
+    syscall >> number;
 #ifdef SYS_open
-  if (number == SYS_open) return true;
+    if (number == SYS_open) return true;
 #endif
-  // The newer architectures have only openat.
-  return number == SYS_openat;
+    // The newer architectures have only openat.
+    if (number == SYS_openat) return true;
+  }
+  return false;
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
@@ -223,16 +230,19 @@ std::string read_slowly(int handle, std::size_t filler) {
   // only pretends to set them, so they are set by the system's prlimit
   // before it starts, on the process that then runs the program.
   std::vector<std::string> starter;
-  const rlim_t address_space = rlim_t(env.address_space_mib) << 20;
+  const rlim_t address_space = rlim_t(env.address_space_kib) * 1024;
+  const rlim_t data = rlim_t(env.data_kib) * 1024;
   const rlim_t stack = rlim_t(env.stack_kib) * 1024;
-  if (!emulator().empty() && (address_space > 0 || stack > 0)) {
+  if (!emulator().empty() && (address_space > 0 || data > 0 || stack > 0)) {
     starter = {"prlimit"};
     if (address_space > 0) starter.push_back("--as=" + std::to_string(address_space));
+    if (data > 0) starter.push_back("--data=" + std::to_string(data));
     if (stack > 0) starter.push_back("--stack=" + std::to_string(stack));
     starter.emplace_back("--");
   }
   starter.insert(starter.end(), emulator().begin(), emulator().end());
   if (address_space > 0) set_limit(RLIMIT_AS, address_space, address_space);
+  if (data > 0) set_limit(RLIMIT_DATA, data, data);
   if (stack > 0) set_limit(RLIMIT_STACK, stack, stack);
   const rlim_t open_files_soft = env.open_files == OpenFiles::none ? 0 : 3;
   const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted_with_room ? 64 : 3;
@@ -262,11 +272,12 @@ std::string read_slowly(int handle, std::size_t filler) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   if (!env.inject.empty()) {
-    // strace's own arguments, then the program's.
+    // strace's own arguments, then the program's. The main body runs on a
+    // thread of its own, which strace follows (-f).
     std::string inject = "inject=" + env.inject;
-    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-o"),
-                              const_cast<char*>(trace.c_str()), const_cast<char*>("-e"),
-                              inject.data()};
+    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-f"),
+                              const_cast<char*>("-o"),     const_cast<char*>(trace.c_str()),
+                              const_cast<char*>("-e"),     inject.data()};
     traced.insert(traced.end(), argv.begin(), argv.end());
     ::execvp("strace", traced.data());
     ::_exit(124);
@@ -408,7 +419,9 @@ Outcome run(const char* path, Program program, const Row& row) {
   if (!env.inject.empty()) {
     std::istringstream trace(read_file(dir.aside("trace")));
     for (std::string line; std::getline(trace, line);) {
-      if (line.find("(INJECTED)") != std::string::npos) outcome.injected_call = line;
+      // Each line begins with the number of the thread that made the call.
+      if (line.find("(INJECTED)") != std::string::npos)
+        outcome.injected_call = line.substr(line.find_first_not_of("0123456789 "));
     }
   }
   if (slow) {

@@ -57,7 +57,8 @@ struct Env {
   OpenFiles open_files = OpenFiles::unlimited;
   int signal = 0;             // sent once the program blocks opening a fifo_blocked input
   int stack_kib = 0;          // RLIMIT_STACK in KiB, 0 for the default
-  int address_space_mib = 0;  // RLIMIT_AS in MiB, 0 for the default
+  int address_space_kib = 0;  // RLIMIT_AS in KiB, 0 for the default
+  int data_kib = 0;           // RLIMIT_DATA in KiB, 0 for the default
   Stderr stderr_kind = Stderr::inherited;
   std::vector<std::string> args;  // arguments after the program's name
   bool empty_dev = false;         // a private mount namespace whose /dev is empty
@@ -133,6 +134,11 @@ void check_same_as_twin(Program program, const char* twin, const Row& row);
 // a pipe for standard output and no limits), whose outcome depends on the
 // input alone.
 std::vector<Row> plain_rows(const std::vector<Row>& rows);
+
+// Each row once under each of the limits that judges and sandboxes set (the
+// address space or the data segment, with a small stack), its name ending
+// in the limit's.
+std::vector<Row> under_sandbox_limits(const std::vector<Row>& rows);
 
 inline void PrintTo(const Row& row, std::ostream* os) {
   *os << row.name;

@@ -176,6 +176,12 @@ const std::vector<Row> kRows = {
 };
 
 E2E_SUITE(Treeorder, e2e::Program::treeorder, kRows);
+
+// The deepest run under the limits that judges and sandboxes set.
+const std::vector<Row> kLimitRows = e2e::under_sandbox_limits({
+    {"255_deep_chain", lines(kA255, "A"), line(kA255)},
+});
+E2E_SUITE(TreeorderLimits, e2e::Program::treeorder, kLimitRows);
 // The same rows through the build with the plain method.
 E2E_TWIN_SUITE(TreeorderTwin, e2e::Program::treeorder, TREEORDER_LITERAL_PATH, kRows);
 

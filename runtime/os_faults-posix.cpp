@@ -1,0 +1,189 @@
+// The fault net of POSIX systems: the fault signals and the interrupt keys
+// become fault kinds, located at the faulting instruction.
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "os.h"
+#include "os_faults-posix.h"
+
+namespace task::os {
+
+namespace {
+
+constexpr std::size_t kSignalStackSize = std::size_t{256} << 10;
+
+alignas(16) unsigned char signal_stack[kSignalStackSize];
+FaultHandler fault_handler = nullptr;
+std::uintptr_t guard_low = 0;
+std::uintptr_t guard_high = 0;
+
+// The interrupted instruction and stack pointer, as the signal's context
+// holds them.
+struct Registers {
+  const void* pc;
+  std::uintptr_t sp;
+};
+
+// The saved registers hold addresses as integers.
+// NOLINTBEGIN(performance-no-int-to-ptr)
+#if defined(__linux__)
+Registers fault_registers(const ucontext_t& uc) {
+  const mcontext_t& m = uc.uc_mcontext;
+#if defined(__x86_64__)
+  return {reinterpret_cast<const void*>(m.gregs[REG_RIP]),
+          static_cast<std::uintptr_t>(m.gregs[REG_RSP])};
+#elif defined(__i386__)
+  return {reinterpret_cast<const void*>(m.gregs[REG_EIP]),
+          static_cast<std::uintptr_t>(m.gregs[REG_ESP])};
+#elif defined(__aarch64__)
+  return {reinterpret_cast<const void*>(m.pc), static_cast<std::uintptr_t>(m.sp)};
+#elif defined(__arm__)
+  return {reinterpret_cast<const void*>(m.arm_pc), static_cast<std::uintptr_t>(m.arm_sp)};
+#elif defined(__riscv) && __riscv_xlen == 64
+  return {reinterpret_cast<const void*>(m.__gregs[REG_PC]),
+          static_cast<std::uintptr_t>(m.__gregs[REG_SP])};
+#elif defined(__s390x__)
+  // Register 15 is the stack pointer.
+  return {reinterpret_cast<const void*>(m.psw.addr), static_cast<std::uintptr_t>(m.gregs[15])};
+#elif defined(__powerpc64__)
+  // Slot 32 is the next instruction (PT_NIP), register 1 the stack pointer.
+  return {reinterpret_cast<const void*>(m.gp_regs[32]), static_cast<std::uintptr_t>(m.gp_regs[1])};
+#elif defined(__mips__) && _MIPS_SIM == _ABI64
+  // Register 29 is the stack pointer.
+  return {reinterpret_cast<const void*>(m.pc), static_cast<std::uintptr_t>(m.gregs[29])};
+#else
+#error "the fault net does not know this processor's saved registers: add it to fault_registers"
+#endif
+}
+#else
+#error "the fault net does not know this system's saved registers: add a fault_registers for it"
+#endif
+// NOLINTEND(performance-no-int-to-ptr)
+
+// A fault on the guard below the runtime's stack, or just below the
+// interrupted stack pointer (the process's own stack, when the runtime could
+// not reserve one), is the stack running out. The stack pointer moves down by
+// a frame at a time, so a frame's first touch lies within that distance.
+bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
+  constexpr std::uintptr_t kFrameReach = std::uintptr_t{64} << 10;
+  if (address >= guard_low && address < guard_high) return true;
+  return address < sp + 256 && address + kFrameReach >= sp;
+}
+
+// A conditional trap instruction of s390x (compare and trap) raises a data
+// exception whose code, 0xFF in the floating-point control register, the
+// kernel passes on as SIGFPE with no code of its own.
+bool is_conditional_trap([[maybe_unused]] const ucontext_t& uc) {
+#if defined(__s390x__)
+  return ((uc.uc_mcontext.fpregs.fpc >> 8) & 0xFF) == 0xFF;
+#else
+  return false;
+#endif
+}
+
+FaultKind fpe_kind(int code, const ucontext_t& uc) {
+  switch (code) {
+    case FPE_INTDIV:
+      return FaultKind::integer_divide;
+    case FPE_INTOVF:
+      return FaultKind::integer_overflow;
+    case FPE_FLTDIV:
+      return FaultKind::float_divide;
+    case FPE_FLTOVF:
+      return FaultKind::float_overflow;
+    case FPE_FLTUND:
+      return FaultKind::float_underflow;
+    case FPE_FLTINV:
+      return FaultKind::float_invalid;
+    default:
+      return code == 0 && is_conditional_trap(uc) ? FaultKind::trap : FaultKind::float_other;
+  }
+}
+
+void on_signal(int signal, siginfo_t* info, void* context) {
+  const auto& uc = *static_cast<const ucontext_t*>(context);
+  const Registers registers = fault_registers(uc);
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  FaultKind kind = FaultKind::bad_access;
+  switch (signal) {
+    case SIGFPE:
+      kind = fpe_kind(info->si_code, uc);
+      break;
+    case SIGSEGV:
+      if (is_stack_overflow(address, registers.sp)) kind = FaultKind::stack_overflow;
+      break;
+    case SIGBUS:
+      // Some systems report a touch of a guard region as SIGBUS.
+      if (address >= guard_low && address < guard_high) kind = FaultKind::stack_overflow;
+      break;
+    case SIGILL:
+      kind = FaultKind::bad_instruction;
+      break;
+    case SIGTRAP:
+      kind = FaultKind::trap;
+      break;
+    case SIGINT:
+    case SIGQUIT:
+      kind = FaultKind::interrupt_key;
+      break;
+    default:
+      break;
+  }
+  fault_handler(kind, registers.pc);
+}
+
+}  // namespace
+
+void set_stack_guard(std::uintptr_t low, std::uintptr_t high) {
+  guard_low = low;
+  guard_high = high;
+}
+
+void use_signal_stack() {
+  stack_t alternate{};
+  alternate.ss_sp = signal_stack;
+  alternate.ss_size = sizeof signal_stack;
+  ::sigaltstack(&alternate, nullptr);
+}
+
+void install_fault_handlers(FaultHandler on_fault) {
+  fault_handler = on_fault;
+  // The image's bounds are read now: the handler may not read them itself.
+  image_base();
+  use_signal_stack();
+
+  struct sigaction action {};
+  action.sa_sigaction = on_signal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigfillset(&action.sa_mask);
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP}) {
+    ::sigaction(signal, &action, nullptr);
+    sigaddset(&faults, signal);
+  }
+  // A blocked fault signal (the mask survives exec) would end the process
+  // silently, without its report.
+  ::pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+  // Interrupt keys that the program was started with ignored (a background
+  // job of a shell without job control, nohup) cannot reach it: they stay
+  // ignored.
+  for (int signal : {SIGINT, SIGQUIT}) {
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+void block_interrupts() {
+  sigset_t keys;
+  sigemptyset(&keys);
+  sigaddset(&keys, SIGINT);
+  sigaddset(&keys, SIGQUIT);
+  ::pthread_sigmask(SIG_BLOCK, &keys, nullptr);
+}
+
+}  // namespace task::os

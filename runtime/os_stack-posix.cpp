@@ -1,0 +1,186 @@
+// The large stack of POSIX systems: the main body runs on a thread of its
+// own, started on memory the runtime reserves, while the process's first
+// thread waits for the process to end.
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "os.h"
+#include "os_faults-posix.h"
+
+namespace task::os {
+
+namespace {
+
+// The main body's stack: reserved up front and committed as the recursion
+// touches it. Its top part, where every run starts and most stay, is in
+// normal pages, so that a shallow run has only a few small pages zeroed; the
+// deep part below it is in huge pages where the system offers them, so that
+// a deep recursion takes a few faults instead of thousands. A guard region
+// below it turns an overflow into a fault that the handler can recognise.
+//
+// The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
+// build (see the README): the first size tried holds that with room to
+// spare, and no more, for the address sanitizer warns of a larger stack when
+// a fault leaves it. Where the address space or the data segment is limited,
+// smaller sizes are tried, down to one that holds the deepest run of the
+// release build twice over.
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kTopSize = std::size_t{256} << 10;
+constexpr std::size_t kStackSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB, 8 * kMiB};
+constexpr std::size_t kGuardSize = kMiB;
+
+#if !defined(MAP_NORESERVE)
+#define MAP_NORESERVE 0
+#endif
+
+// The size of the system's huge pages, or 0 where it has none or does not
+// say.
+std::size_t huge_page_size() {
+#if defined(__linux__)
+  int handle = ::open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return 0;
+  char text[24];
+  const ssize_t got = ::read(handle, text, sizeof text);
+  ::close(handle);
+  std::size_t size = 0;
+  for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
+    size = size * 10 + static_cast<std::size_t>(text[i] - '0');
+  // A power of two, or nothing.
+  return (size & (size - 1)) == 0 ? size : 0;
+#else
+  return 0;
+#endif
+}
+
+struct Stack {
+  unsigned char* base = nullptr;  // the guard's first byte
+  std::size_t size = 0;           // above the guard
+};
+
+// Reserves a stack of `size` bytes above its guard. With huge pages of a
+// size that fits the deep part several times over, the deep part ends on a
+// huge-page boundary, so that huge pages fill it from the top down (a huge
+// page more is reserved, and its unused ends handed back); otherwise the
+// kernel is left to place huge pages where it can.
+bool reserve(std::size_t size, std::size_t huge_page, Stack& stack) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t deep = size - kTopSize;
+  const std::size_t align = huge_page != 0 && huge_page <= deep / 4 ? huge_page : page;
+  const std::size_t whole = kGuardSize + size;
+  const std::size_t slack = align - page;
+  void* memory = ::mmap(nullptr, whole + slack, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t deep_end =
+      (reserved + kGuardSize + deep + align - 1) & ~(std::uintptr_t{align} - 1);
+  const std::uintptr_t skipped = deep_end - deep - kGuardSize - reserved;
+  auto* base = static_cast<unsigned char*>(memory) + skipped;
+  if (skipped > 0) ::munmap(memory, skipped);
+  if (slack > skipped) ::munmap(base + whole, slack - skipped);
+  // Without its guard the stack would run into whatever lies below it
+  // unnoticed, so a stack whose guard cannot be set is not used either.
+  if (::mprotect(base, kGuardSize, PROT_NONE) != 0) {
+    ::munmap(base, whole);
+    return false;
+  }
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+  ::madvise(base + kGuardSize, deep, MADV_HUGEPAGE);
+  ::madvise(base + kGuardSize + deep, kTopSize, MADV_NOHUGEPAGE);
+#endif
+  stack = {base, size};
+  return true;
+}
+
+void (*stack_body)() = nullptr;
+sigset_t body_mask;
+
+#if defined(__linux__)
+// The processors the process may run on, which the body's thread takes back
+// once it runs.
+cpu_set_t process_cpus;
+bool started_here = false;
+#endif
+
+void* stack_entry(void*) {
+#if defined(__linux__)
+  if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
+#endif
+  use_signal_stack();
+  ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
+  stack_body();
+  exit_process(0);
+}
+
+// Starts the body's thread on the stack, with the signal mask of the caller.
+// The interrupt keys, which go to any thread that does not hold them back,
+// are held back on the waiting thread from the start, so that they reach
+// the body's.
+bool start_thread(const Stack& stack) {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return false;
+  bool started = false;
+  if (::pthread_attr_setstack(&attributes, stack.base + kGuardSize, stack.size) == 0) {
+    sigset_t keys;
+    sigemptyset(&keys);
+    sigaddset(&keys, SIGINT);
+    sigaddset(&keys, SIGQUIT);
+    ::pthread_sigmask(SIG_BLOCK, &keys, &body_mask);
+#if defined(__linux__)
+    // The body's thread starts on this thread's processor, where it runs as
+    // soon as this one waits, instead of queueing behind other work on
+    // another (on a busy machine that wait, and the same one again when the
+    // process ends, cost milliseconds). It inherits this thread's processors
+    // when it is made, and takes back all of the process's once it runs.
+    const int cpu = ::sched_getcpu();
+    if (cpu >= 0 && ::sched_getaffinity(0, sizeof process_cpus, &process_cpus) == 0) {
+      cpu_set_t here;
+      CPU_ZERO(&here);
+      CPU_SET(cpu, &here);
+      started_here = ::sched_setaffinity(0, sizeof here, &here) == 0;
+    }
+#endif
+    pthread_t thread;
+    started = ::pthread_create(&thread, &attributes, stack_entry, nullptr) == 0;
+#if defined(__linux__)
+    if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
+#endif
+    if (!started) ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
+  }
+  ::pthread_attr_destroy(&attributes);
+  return started;
+}
+
+}  // namespace
+
+[[noreturn]] void run_on_large_stack(void (*body)()) {
+  stack_body = body;
+  const std::size_t huge_page = huge_page_size();
+  Stack stack;
+  for (std::size_t size : kStackSizes) {
+    if (reserve(size, huge_page, stack)) break;
+  }
+  if (stack.base != nullptr) {
+    const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
+    set_stack_guard(low, low + kGuardSize);
+    if (start_thread(stack)) {
+      // The body ends the process; until then this thread only waits.
+      for (;;)
+        ::pause();
+    }
+    set_stack_guard(0, 0);
+    ::munmap(stack.base, kGuardSize + stack.size);
+  }
+  // No stack of our own: run on the one we have.
+  body();
+  exit_process(0);
+}
+
+}  // namespace task::os
