@@ -2,30 +2,24 @@
 // inputs for the plain recursion and its deepest ones; and one run of a build
 // that counts by the plain recursion on "224 10", over two thousand million
 // calls, to compare with.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include "child.h"
+#include "files.h"
+#include "task_files.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 struct Input {
   const char* name;
-  const char* numbers;  // "t2.in"
-  const char* out;      // "t2.out" afterwards
+  const char* numbers;  // the input task file's line
+  const char* out;      // the output task file afterwards
   int status;
 };
 
@@ -42,44 +36,37 @@ const Input kInputs[] = {
     {"7_3", "7 3", "4\r\n", 0},
 };
 
-// Runs `program` in a scratch directory holding "t2.in", once per
-// iteration, and checks the last run's exit status and "t2.out".
+// Runs `program` in a scratch directory holding the input task file, once
+// per iteration, and checks the last run's exit status and output task file.
 void run_partcount(benchmark::State& state, const char* program, const Input& input) {
-  fs::path dir = fs::temp_directory_path() / ("partcount-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "t2.in", std::ios::binary) << input.numbers << "\r\n";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  const task_files::Names& names = task_files::names(task_files::Program::partcount);
+  test_files::TempDir dir("partcount-bench");
+  test_files::write_file(dir.path() / names.input, std::string(input.numbers) + "\r\n");
+  test_child::Options options;
+  options.argv = {program};
+  options.dir = dir.path();
   // The report goes nowhere.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>(program), nullptr};
+  options.out = test_child::Handle::null();
   long most_kib = 0;
   double cpu_ms = 0;
-  int status = 0;
+  test_child::Result result;
   for (auto _ : state) {
-    pid_t pid;
-    if (::posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
+    result = test_child::run(options);
+    if (!result.started) {
       state.SkipWithError("cannot start partcount");
       break;
     }
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    most_kib = std::max(most_kib, usage.ru_maxrss);
-    cpu_ms += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+    most_kib = std::max(most_kib, result.peak_kib);
+    cpu_ms += result.cpu_ms;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream out(dir / "t2.out", std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != input.status || written != input.out) {
+  const std::string written = test_files::read_file(dir.path() / names.output);
+  if (result.signaled || result.status != input.status || written != input.out) {
     state.SkipWithError("wrong outcome");
   }
   // The run's own processor time, user and system: less disturbed than the
   // elapsed time when the machine is busy.
   state.counters["run_cpu_ms"] = benchmark::Counter(cpu_ms, benchmark::Counter::kAvgIterations);
   state.counters["max_rss_KiB"] = static_cast<double>(most_kib);
-  fs::remove_all(dir);
 }
 
 // The console report, keeping each benchmark's time (the median where it

@@ -3,21 +3,15 @@
 // scans the remaining edge list once per queued node, so the input that was
 // heaviest for it queues 299 nodes and keeps 32,468 edges that none of them
 // touches; the program's layering reaches only the edges of each node.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-namespace {
+#include "child.h"
+#include "files.h"
+#include "task_files.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 constexpr int kMostLines = 32766;
 
@@ -62,32 +56,28 @@ std::string unreached_input() {
   return with_loops("", 0);
 }
 
-// Runs spreadcut in a scratch directory holding `input` as "epidemic.in".
+// Runs spreadcut in a scratch directory holding `input` as its input task
+// file.
 void run_spreadcut(benchmark::State& state, const std::string& input, const std::string& answer) {
-  fs::path dir = fs::temp_directory_path() / ("spreadcut-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "epidemic.in", std::ios::binary) << input;
-  fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  char* argv[] = {const_cast<char*>(SPREADCUT_PATH), nullptr};
+  const task_files::Names& names = task_files::names(task_files::Program::spreadcut);
+  test_files::TempDir dir("spreadcut-bench");
+  test_files::write_file(dir.path() / names.input, input);
+  test_child::Options options;
+  options.argv = {SPREADCUT_PATH};
+  options.dir = dir.path();
   for (auto _ : state) {
-    pid_t pid;
-    if (::posix_spawn(&pid, SPREADCUT_PATH, nullptr, nullptr, argv, environ) != 0) {
+    const test_child::Result result = test_child::run(options);
+    if (!result.started) {
       state.SkipWithError("cannot start spreadcut");
       break;
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (result.signaled || result.status != 0) {
       state.SkipWithError("spreadcut failed");
       break;
     }
   }
-  std::ifstream out(dir / "epidemic.out", std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
-  if (written != answer + "\r\n") state.SkipWithError("wrong answer");
-  fs::current_path(previous);
-  fs::remove_all(dir);
+  if (test_files::read_file(dir.path() / names.output) != answer + "\r\n")
+    state.SkipWithError("wrong answer");
 }
 
 void BM_StarOf299(benchmark::State& state) {

@@ -11,8 +11,6 @@
 // (DIR/partcount/partcount and so on) beside them.
 //
 // usage: whole_runs [--runs N] [--baseline DIR]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "child.h"
+#include "samples.h"
+#include "task_files.h"
 
 namespace {
 
@@ -37,9 +39,7 @@ struct Input {
 };
 
 const char* input_name(const std::string& program) {
-  if (program == "partcount") return "t2.in";
-  if (program == "treeorder") return "nlr.in";
-  return "epidemic.in";
+  return task_files::names(program).input;
 }
 
 // The 254 bytes that can be node characters (all but CR and LF), in order.
@@ -83,11 +83,11 @@ std::vector<Input> inputs() {
   std::string post;
   balanced_post_order(all, 0, static_cast<int>(all.size()) - 1, post);
   return {
-      {"partcount \"7 3\"", "partcount", "7 3\r\n", 0},
+      {"partcount \"7 3\"", "partcount", samples::kPartcountSmall, 0},
       {"partcount \"224 10\"", "partcount", "224 10\r\n", 0},
       {"partcount \"32767 32767\"", "partcount", "32767 32767\r\n", 0},
       {"partcount \"32767 31203\"", "partcount", "32767 31203\r\n", 215},
-      {"partcount \"-1 -1\"", "partcount", "-1 -1\r\n", 201},
+      {"partcount \"-1 -1\"", "partcount", samples::kPartcountDeep, 201},
       {"treeorder 254-byte chain", "treeorder", all + "\r\n" + all + "\r\n", 0},
       {"treeorder 254-byte balanced tree", "treeorder", all + "\r\n" + post + "\r\n", 0},
       {"spreadcut 32,467 loops, then a 299-node tree", "spreadcut", spreadcut_heavy(), 0},
@@ -105,31 +105,20 @@ struct Command {
 
 // Runs the command once in its directory, standard output thrown away.
 void run_once(Command& command) {
+  test_child::Options options;
+  options.argv = command.argv;
+  options.dir = command.dir;
+  options.out = test_child::Handle::null();
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(command.dir.c_str()) != 0) ::_exit(126);
-    std::FILE* null = std::freopen("/dev/null", "w", stdout);
-    (void)null;
-    std::vector<char*> argv;
-    for (std::string& arg : command.argv)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
+  const test_child::Result result = test_child::run(options);
   const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != command.status) {
+  if (result.signaled || result.status != command.status) {
     std::fprintf(stderr, "%s (%s) ended with status %d, not %d\n", command.label.c_str(),
-                 command.argv[0].c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                 command.status);
+                 command.argv[0].c_str(), result.signaled ? -1 : result.status, command.status);
     std::exit(1);
   }
   command.millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
+  command.peak_kib = std::max(command.peak_kib, result.peak_kib);
 }
 
 double median(std::vector<double> values) {

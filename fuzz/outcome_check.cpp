@@ -15,20 +15,17 @@
 // can produce. When the outcome keeps the promise this exits 0; otherwise it
 // names the fault on standard error and aborts, which a fuzzer counts as a
 // crash. A fuzzer's time limit covers the runs; the children die with us.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
+#include "child.h"
+#include "files.h"
 #include "report_shape.h"
 
 int task_program_main(int argc, char** argv);
@@ -86,15 +83,6 @@ constexpr int kTwinBudgetMs = 0;
   std::abort();
 }
 
-std::string read_all(int handle) {
-  std::string bytes;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = ::read(handle, chunk, sizeof chunk)) > 0)
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  return bytes;
-}
-
 // The outcome of one run.
 struct Outcome {
   int status = -1;
@@ -103,92 +91,52 @@ struct Outcome {
   bool ended = true;  // false when the run was given up
 };
 
-// Starts a child whose standard output is a pipe; `body` runs in it and does
-// not return.
-template <class Body>
-pid_t start(int& report_end, Body body) {
-  std::ofstream(OUTCOME_OUTPUT, std::ios::binary | std::ios::trunc) << kSentinel;
-  int ends[2];
-  if (::pipe(ends) != 0) fault("no pipe");
-  const pid_t parent = ::getpid();
-  const pid_t child = ::fork();
-  if (child < 0) fault("no fork");
-  if (child == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-    ::dup2(ends[1], 1);
-    ::close(ends[0]);
-    ::close(ends[1]);
-    body();
-    ::_exit(127);
-  }
-  ::close(ends[1]);
-  report_end = ends[0];
-  return child;
-}
-
-// Waits for the child and reads what it left; with a budget, gives it up
-// (kills it) once that many milliseconds have passed.
-Outcome finish(pid_t child, int report_end, int budget_ms) {
+// Runs the child with its standard output a pipe, over an output task file
+// laid down beforehand; with a budget, gives it up (kills it and its process
+// group) once that many milliseconds have passed.
+Outcome run(test_child::Options options, int budget_ms) {
+  test_files::write_file(OUTCOME_OUTPUT, kSentinel);
+  options.out = test_child::Handle::pipe();
+  const test_child::Result result = test_child::run(options, std::chrono::milliseconds(budget_ms));
+  if (!result.started) fault("no child");
   Outcome outcome;
-  int wait_status = 0;
-  if (budget_ms > 0) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
-    pid_t done;
-    while ((done = ::waitpid(child, &wait_status, WNOHANG)) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &wait_status, 0);
-        ::close(report_end);
-        outcome.ended = false;
-        return outcome;
-      }
-      const timespec pause{0, 200000};
-      ::nanosleep(&pause, nullptr);
-    }
+  if (result.timed_out) {
+    outcome.ended = false;
+    return outcome;
   }
-  outcome.report = read_all(report_end);
-  ::close(report_end);
-  if (budget_ms <= 0) {
-    while (::waitpid(child, &wait_status, 0) < 0) {
-    }
-  }
-  if (!WIFEXITED(wait_status)) {
-    fault("killed by signal " + std::to_string(WTERMSIG(wait_status)));
-  }
-  outcome.status = WEXITSTATUS(wait_status);
-  std::ifstream in(OUTCOME_OUTPUT, std::ios::binary);
-  if (!in) fault("no output task file");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  outcome.out = bytes.str();
+  if (result.signaled) fault("killed by signal " + std::to_string(result.status - 128));
+  outcome.status = result.status;
+  outcome.report = result.out;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(OUTCOME_OUTPUT, error)) fault("no output task file");
+  outcome.out = test_files::read_file(OUTCOME_OUTPUT);
   return outcome;
 }
 
-// The program itself, linked into this check.
+// The program itself, linked into this check, in a child that keeps this
+// process's handles.
 Outcome run_program() {
-  int report_end = -1;
-  const pid_t child = start(report_end, [] {
+  test_child::Options options;
+  options.close_other_handles = false;
+  options.body = [] {
     char name[] = "program";
     char* argv[] = {name, nullptr};
     task_program_main(1, argv);  // ends through the program's exit path
-  });
-  return finish(child, report_end, 0);
+  };
+  return run(options, 0);
 }
 
 // The twin, a process of its own: it gets none of this process's handles
 // beyond the standard three (a fuzzer's control handles among them), nor the
 // fuzzer's coverage map.
 Outcome run_twin() {
-  int report_end = -1;
-  const pid_t child = start(report_end, [] {
-    for (int handle = 3; handle < 1024; ++handle)
-      ::close(handle);
+  test_child::Options options;
+  options.argv = {OUTCOME_TWIN};
+  options.prepare = [] {
     ::unsetenv("__AFL_SHM_ID");
     ::unsetenv("__AFL_SHM_FUZZ_ID");
-    ::execl(OUTCOME_TWIN, OUTCOME_TWIN, static_cast<char*>(nullptr));
-  });
-  return finish(child, report_end, kTwinBudgetMs);
+  };
+  return run(options, kTwinBudgetMs);
 }
 
 void check_same(const Outcome& program, const Outcome& twin) {

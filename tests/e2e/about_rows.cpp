@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runner.h"
+#include "samples.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Profile {
   bool reads_numbers;  // so that a malformed number stops it with 106
 };
 
-const std::string kOldAnswer = "old answer\r\n";
+using samples::kOldAnswer;
 
 std::vector<Row> stop_rows(const Profile& p) {
   const std::string input = e2e::input_name(p.program);
@@ -124,11 +125,12 @@ std::vector<Row> stop_rows(const Profile& p) {
 }
 
 const Profile kProfiles[] = {
-    {Program::partcount, "partcount", "7 3\r\n", "4\r\n", "32768 1\r\n", 201, 1, kAbsent, 1, true},
-    {Program::spreadcut, "spreadcut", "5 4\r\n1 2\r\n1 3\r\n1 4\r\n1 5\r\n", "4\r\n", "301 0\r\n",
-     201, 1, "", 1, true},
-    {Program::treeorder, "treeorder", "DBEAFC\r\nDEBFCA\r\n", "ABDECF\r\n", "ABC\r\nX\r\n", 201, 2,
-     "", 2, false},
+    {Program::partcount, "partcount", samples::kPartcountSmall, samples::kPartcountSmallAnswer,
+     "32768 1\r\n", 201, 1, kAbsent, 1, true},
+    {Program::spreadcut, "spreadcut", samples::kSpreadcutStar, samples::kSpreadcutStarAnswer,
+     samples::kSpreadcutNOutOfRange, 201, 1, "", 1, true},
+    {Program::treeorder, "treeorder", samples::kTreeorderSix, samples::kTreeorderSixAnswer,
+     samples::kTreeorderMissing, 201, 2, "", 2, false},
 };
 
 E2E_SUITE(PartcountAbout, Program::partcount, stop_rows(kProfiles[0]));

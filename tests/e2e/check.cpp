@@ -1,8 +1,12 @@
 // The part of the end-to-end runner that every system shares: the task file
-// names, the programs' paths, and the checks of an outcome against its row.
+// names, the programs' paths and the options that choose them, and the
+// checks of an outcome against its row.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,42 +29,144 @@ namespace {
 #define TREEORDER_PATH ""
 #endif
 
-// In the order of Program; "" for a program not built.
-const char* program_path(Program program) {
+struct Settings {
+  std::string programs;  // --programs DIR, or "" for this build's
+  std::vector<std::string> emulator;
+};
+
+Settings& settings() {
+  static Settings settings;
+  return settings;
+}
+
+#if defined(_WIN32)
+constexpr const char* kExecutableSuffix = ".exe";
+#else
+constexpr const char* kExecutableSuffix = "";
+#endif
+
+// The first of `candidates` that is a file, or "".
+std::string first_file(const std::vector<fs::path>& candidates) {
+  for (const fs::path& candidate : candidates) {
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+  }
+  return "";
+}
+
+// This build's program; "" for a program not built. In the order of Program.
+const char* built_path(Program program) {
   static const char* const kPaths[] = {PARTCOUNT_PATH, SPREADCUT_PATH, TREEORDER_PATH};
   return kPaths[static_cast<int>(program)];
 }
 
-struct TaskFiles {
-  const char* input;
-  const char* output;
-};
+std::string program_path(Program program) {
+  const std::string& dir = settings().programs;
+  if (dir.empty()) return built_path(program);
+  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+  return first_file(
+      {fs::path(dir) / name, fs::path(dir) / task_files::names(program).program / name});
+}
 
-// In the order of Program.
-constexpr TaskFiles kTaskFiles[] = {
-    {"t2.in", "t2.out"}, {"epidemic.in", "epidemic.out"}, {"nlr.in", "nlr.out"}};
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
 
 }  // namespace
 
+// Runs the row with the program at `path` and checks its outcome.
+void check_program(const char* path, Program program, const Row& row);
+
+bool take_options(int& argc, char** argv) {
+  if (const char* dir = std::getenv("E2E_PROGRAMS")) settings().programs = dir;
+  if (const char* line = std::getenv("E2E_EMULATOR")) settings().emulator = words(line);
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--programs" && has_value) {
+      settings().programs = argv[++i];
+    } else if (arg.rfind("--programs=", 0) == 0) {
+      settings().programs = arg.substr(11);
+    } else if (arg == "--emulator" && has_value) {
+      settings().emulator = words(argv[++i]);
+    } else if (arg.rfind("--emulator=", 0) == 0) {
+      settings().emulator = words(arg.substr(11));
+    } else if (arg == "--programs" || arg == "--emulator") {
+      std::fprintf(stderr, "e2e_tests: %s needs a value\n", arg.c_str());
+      return false;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "e2e_tests: unknown argument %s\n"
+                 "usage: e2e_tests [GoogleTest options] [--programs DIR] "
+                 "[--emulator \"COMMAND ARGS\"]\n",
+                 argv[1]);
+    return false;
+  }
+  std::string& dir = settings().programs;
+  std::error_code error;
+  if (!dir.empty() && !fs::is_directory(dir, error)) {
+    std::fprintf(stderr, "e2e_tests: --programs %s: no such directory\n", dir.c_str());
+    return false;
+  }
+  // Each run starts in a directory of its own.
+  if (!dir.empty()) dir = fs::absolute(dir).lexically_normal().string();
+  return true;
+}
+
+const std::vector<std::string>& emulator() {
+  return settings().emulator;
+}
+
+std::string helper_path(const char* built) {
+  const std::string& dir = settings().programs;
+  if (dir.empty()) return built;
+  // A build tree given as DIR holds it where this build does: in the
+  // directory of the same name.
+  const fs::path own(built);
+  const std::string found =
+      first_file({fs::path(dir) / own.parent_path().filename() / own.filename()});
+  return found.empty() ? built : found;
+}
+
 const char* input_name(Program program) {
-  return kTaskFiles[static_cast<int>(program)].input;
+  return task_files::names(program).input;
 }
 
 const char* output_name(Program program) {
-  return kTaskFiles[static_cast<int>(program)].output;
+  return task_files::names(program).output;
 }
 
 Outcome run(Program program, const Row& row) {
-  return run(program_path(program), program, row);
+  return run(program_path(program).c_str(), program, row);
 }
 
 void check(Program program, const Row& row) {
-  check(program_path(program), program, row);
+  const std::string path = program_path(program);
+  if (path.empty() && !settings().programs.empty()) {
+    FAIL() << "no " << task_files::names(program).program << " in " << settings().programs;
+  }
+  check_program(path.c_str(), program, row);
 }
 
 void check(const char* path, Program program, const Row& row) {
+  check_program(helper_path(path).c_str(), program, row);
+}
+
+void check_program(const char* path, Program program, const Row& row) {
   ASSERT_NE(path[0], '\0') << "program not built";
-  if (!runs_here(row.env)) GTEST_SKIP() << "surroundings that this system cannot give";
+  const std::string reason = cannot_run_here(row.env);
+  if (!reason.empty()) GTEST_SKIP() << reason;
   if (const std::string why = emulator_cannot_give(row.env); !why.empty()) GTEST_SKIP() << why;
 #if defined(TASK_SANITIZED)
   if (row.env.address_space_kib > 0 || row.env.data_kib > 0)
@@ -68,10 +174,10 @@ void check(const char* path, Program program, const Row& row) {
                     "limit of it or of the data segment";
 #endif
   Outcome outcome = run(path, program, row);
-  ASSERT_FALSE(outcome.timed_out) << "the run did not end";
+  ASSERT_FALSE(outcome.timed_out) << row.name << ": " << path << " hung: killed with its process "
+                                  << "group after " << kTimeLimit.count() << " s";
   if (row.env.empty_dev && outcome.status == 125)
-    GTEST_SKIP() << "needs root: a private mount namespace";
-  ASSERT_NE(outcome.status, 124) << "strace is not installed";
+    GTEST_SKIP() << "needs root: a private mount namespace, which the run could not make";
   if (!row.env.inject.empty()) {
     EXPECT_EQ(outcome.injected_call.rfind(row.env.injected_call, 0), 0u)
         << "the call made to fail was: " << outcome.injected_call;
@@ -156,9 +262,10 @@ void check_manual(Program program, const std::vector<Row>& rows) {
 void check_same_as_twin(Program program, const char* twin, const Row& row) {
   Row plain{row.name, row.input};
   const Outcome fast = run(program, plain);
-  const Outcome literal = run(twin, program, plain);
-  ASSERT_FALSE(fast.timed_out);
-  ASSERT_FALSE(literal.timed_out);
+  const Outcome literal = run(helper_path(twin).c_str(), program, plain);
+  ASSERT_FALSE(fast.timed_out) << row.name << " hung: killed after " << kTimeLimit.count() << " s";
+  ASSERT_FALSE(literal.timed_out) << row.name << ", the twin, hung: killed after "
+                                  << kTimeLimit.count() << " s";
   EXPECT_EQ(fast.status, literal.status);
   EXPECT_EQ(fast.out, literal.out);
   const ReportShape fast_report = parse_report(fast.report);

@@ -2,34 +2,12 @@
 // which the end-to-end rows start in the program's place. What such an
 // emulator cannot give a run is told here, so that those rows are skipped
 // with their reason instead of failing or passing for the wrong cause.
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "runner.h"
 
 namespace e2e {
-
-namespace {
-
-long address_space_kib(const Env& env) {
-  return env.address_space_kib;
-}
-
-}  // namespace
-
-const std::vector<std::string>& emulator() {
-  static const std::vector<std::string> words = [] {
-    std::vector<std::string> words;
-    const char* line = std::getenv("E2E_EMULATOR");
-    std::istringstream in(line == nullptr ? "" : line);
-    for (std::string word; in >> word;)
-      words.push_back(word);
-    return words;
-  }();
-  return words;
-}
 
 std::string emulator_cannot_give(const Env& env) {
   if (emulator().empty()) return "";
@@ -43,11 +21,11 @@ std::string emulator_cannot_give(const Env& env) {
   }
   // The emulator's own memory lies in the limited address space too.
   constexpr long kTranslationMib = 128;
-  if (address_space_kib(env) > 0 && sizeof(void*) < 8) {
+  if (env.address_space_kib > 0 && sizeof(void*) < 8) {
     return "under emulation: the emulator reserves the whole 4 GiB address space of a 32-bit "
            "program before it starts";
   }
-  if (address_space_kib(env) > 0 && address_space_kib(env) < 2 * kTranslationMib * 1024) {
+  if (env.address_space_kib > 0 && env.address_space_kib < 2 * kTranslationMib * 1024) {
     return "under emulation: the emulator's own translation buffer (128 MiB) and mappings take "
            "most of an address-space limit under 256 MiB";
   }

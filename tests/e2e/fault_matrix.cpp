@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "runner.h"
+#include "samples.h"
 
 // Windows has no quit signal; the rows that send it run on POSIX only.
 #ifndef SIGQUIT
@@ -42,7 +43,7 @@ struct Profile {
   int device_calls;  // calls active at the first write-out to a device
 };
 
-const std::string kOldAnswer = "old answer\r\n";
+using samples::kOldAnswer;
 
 std::vector<Row> matrix(const Profile& p) {
   const std::string& ok = p.ok_input;
@@ -237,38 +238,21 @@ std::vector<Row> matrix(const Profile& p) {
 
 // -1 -1 stops 32768 calls deep; the report shows the innermost 257.
 const Profile kPartcount = {
-    "\t 7\r\n\r\n  3\r\n", "4\r\n", "-1 -1\r\n", 201, 257, "", 1,
+    "\t 7\r\n\r\n  3\r\n", samples::kPartcountSmallAnswer, samples::kPartcountDeep, 201, 257, "", 1,
 };
 E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
 
 #ifdef SPREADCUT_PATH
-// Ten levels of two front nodes: a_k with the two children a_k+1 and b_k+1,
-// and b_k, cut for its three children. The front under a_10 holds node 300,
-// which has no head record (N is 52): BIG reaches through nil, run-time
-// error 216 with BIG, eleven COUNTs and the main body active.
-std::string ladder() {
-  constexpr int kLevels = 10;
-  auto a = [](int k) { return 1 + k; };
-  auto b = [](int k) { return 11 + k; };
-  std::vector<std::string> edges = {"1 2", "1 12"};
-  for (int k = 1; k <= kLevels; ++k) {
-    if (k < kLevels) {
-      edges.push_back(std::to_string(a(k)) + " " + std::to_string(a(k + 1)));
-      edges.push_back(std::to_string(a(k)) + " " + std::to_string(b(k + 1)));
-    }
-    for (int leaf = 0; leaf < 3; ++leaf)
-      edges.push_back(std::to_string(b(k)) + " " + std::to_string(22 + 3 * (k - 1) + leaf));
-  }
-  edges.push_back(std::to_string(a(kLevels)) + " 300");
-  edges.push_back(std::to_string(a(kLevels)) + " 52");
-  std::string input = "52 " + std::to_string(edges.size()) + "\r\n";
-  for (const std::string& edge : edges)
-    input += edge + "\r\n";
-  return input;
-}
-
+// Ten levels of two front nodes (N is 52): run-time error 216 with BIG,
+// eleven COUNTs and the main body active.
 const Profile kSpreadcut = {
-    "5 4\r\n1 2\r\n1 3\r\n1 4\r\n1 5\r\n", "4\r\n", ladder(), 216, 13, "", 1,
+    samples::kSpreadcutStar,
+    samples::kSpreadcutStarAnswer,
+    samples::spreadcut_ladder(10),
+    216,
+    13,
+    "",
+    1,
 };
 E2E_SUITE(SpreadcutFaults, e2e::Program::spreadcut, matrix(kSpreadcut));
 #endif
@@ -280,7 +264,7 @@ E2E_SUITE(SpreadcutFaults, e2e::Program::spreadcut, matrix(kSpreadcut));
 // output's buffer, never to the file. On a device every character is written
 // out at once, so a full one stops inside the first GEN as well.
 const Profile kTreeorder = {
-    "DBEAFC\r\nDEBFCA\r\n", "ABDECF\r\n", "ABC\r\nX\r\n", 201, 2, "", 2,
+    samples::kTreeorderSix, samples::kTreeorderSixAnswer, samples::kTreeorderMissing, 201, 2, "", 2,
 };
 E2E_SUITE(TreeorderFaults, e2e::Program::treeorder, matrix(kTreeorder));
 #endif

@@ -16,11 +16,6 @@
 // never happened. Prints the figures; exits 1 on any bad outcome.
 //
 //   fault_sweep [-j JOBS] [-v]
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -39,51 +34,30 @@
 #include <utility>
 #include <vector>
 
-#include "../support/files.h"
+#include "child.h"
+#include "files.h"
 #include "report_shape.h"
+#include "samples.h"
+#include "task_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using samples::kOldAnswer;
+using task_files::Program;
 using test_files::read_file;
 using test_files::write_file;
 
-const std::string kOldAnswer = "old answer\r\n";
 constexpr int kTimeoutSeconds = 20;
 
 struct Case {
   const char* name;
+  Program program;
   const char* path;
-  const char* input_name;
-  const char* output_name;
   std::string input;
   int status;          // of the run without faults
   std::string answer;  // the bytes that run leaves in the output file
 };
-
-// Levels of two front nodes, one cut for its three children and one passed
-// over, then a node without a record: with 20 levels run-time error 216
-// twenty-three calls deep, a report of more than 256 bytes.
-std::string ladder(int levels) {
-  auto a = [](int k) { return 1 + k; };
-  auto b = [levels](int k) { return 1 + levels + k; };
-  int leaf = 2 * levels + 2;
-  std::vector<std::string> edges = {"1 2", "1 " + std::to_string(b(1))};
-  for (int k = 1; k <= levels; ++k) {
-    if (k < levels) {
-      edges.push_back(std::to_string(a(k)) + " " + std::to_string(a(k + 1)));
-      edges.push_back(std::to_string(a(k)) + " " + std::to_string(b(k + 1)));
-    }
-    for (int i = 0; i < 3; ++i)
-      edges.push_back(std::to_string(b(k)) + " " + std::to_string(leaf++));
-  }
-  edges.push_back(std::to_string(a(levels)) + " 300");
-  edges.push_back(std::to_string(a(levels)) + " " + std::to_string(leaf));
-  std::string input = std::to_string(leaf) + " " + std::to_string(edges.size()) + "\r\n";
-  for (const std::string& edge : edges)
-    input += edge + "\r\n";
-  return input;
-}
 
 // A balanced tree over 255 nodes, one character repeated: 257 bytes of
 // answer, two write-outs.
@@ -92,21 +66,33 @@ std::string long_tree_input() {
 }
 
 std::vector<Case> cases() {
+  using namespace samples;
   return {
-      {"partcount 7 3", PARTCOUNT_PATH, "t2.in", "t2.out", "7 3\r\n", 0, "4\r\n"},
-      {"partcount 5 0", PARTCOUNT_PATH, "t2.in", "t2.out", "5 0\r\n", 200, ""},
-      {"partcount -1 -1 (257 call lines)", PARTCOUNT_PATH, "t2.in", "t2.out", "-1 -1\r\n", 201, ""},
-      {"spreadcut star", SPREADCUT_PATH, "epidemic.in", "epidemic.out",
-       "5 4\r\n1 2\r\n1 3\r\n1 4\r\n1 5\r\n", 0, "4\r\n"},
-      {"spreadcut 301 0", SPREADCUT_PATH, "epidemic.in", "epidemic.out", "301 0\r\n", 201, ""},
-      {"spreadcut ladder (23 call lines)", SPREADCUT_PATH, "epidemic.in", "epidemic.out",
-       ladder(20), 216, ""},
-      {"treeorder six nodes", TREEORDER_PATH, "nlr.in", "nlr.out", "DBEAFC\r\nDEBFCA\r\n", 0,
-       "ABDECF\r\n"},
-      {"treeorder ABC X", TREEORDER_PATH, "nlr.in", "nlr.out", "ABC\r\nX\r\n", 201, ""},
-      {"treeorder 257-byte answer", TREEORDER_PATH, "nlr.in", "nlr.out", long_tree_input(), 0,
+      {"partcount 7 3", Program::partcount, PARTCOUNT_PATH, kPartcountSmall, 0,
+       kPartcountSmallAnswer},
+      {"partcount 5 0", Program::partcount, PARTCOUNT_PATH, kPartcountDivide, 200, ""},
+      {"partcount -1 -1 (257 call lines)", Program::partcount, PARTCOUNT_PATH, kPartcountDeep, 201,
+       ""},
+      {"spreadcut star", Program::spreadcut, SPREADCUT_PATH, kSpreadcutStar, 0,
+       kSpreadcutStarAnswer},
+      {"spreadcut 301 0", Program::spreadcut, SPREADCUT_PATH, kSpreadcutNOutOfRange, 201, ""},
+      // Twenty levels: run-time error 216 twenty-three calls deep, a report
+      // of more than 256 bytes.
+      {"spreadcut ladder (23 call lines)", Program::spreadcut, SPREADCUT_PATH, spreadcut_ladder(20),
+       216, ""},
+      {"treeorder six nodes", Program::treeorder, TREEORDER_PATH, kTreeorderSix, 0,
+       kTreeorderSixAnswer},
+      {"treeorder ABC X", Program::treeorder, TREEORDER_PATH, kTreeorderMissing, 201, ""},
+      {"treeorder 257-byte answer", Program::treeorder, TREEORDER_PATH, long_tree_input(), 0,
        std::string(255, 'A') + "\r\n"},
   };
+}
+
+const char* input_name(const Case& c) {
+  return task_files::names(c.program).input;
+}
+const char* output_name(const Case& c) {
+  return task_files::names(c.program).output;
 }
 
 struct Injected {
@@ -142,16 +128,6 @@ std::set<int> meanings(int error) {
   }
 }
 
-std::string find_strace() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path == nullptr ? "/usr/bin:/bin" : path);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string candidate = dir + "/strace";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   bool signaled = false;
@@ -161,71 +137,33 @@ struct Outcome {
   std::string in;
 };
 
-std::string drain(int handle) {
-  std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    ssize_t got = ::read(handle, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 // One run of the case's program under strace with `arguments` in a fresh
 // directory holding the input and an old output file. Standard output is a
-// pipe, read while the program runs.
+// pipe, read while the program runs. At the time limit strace and the
+// program it started are killed together, with their process group.
 Outcome run(const std::string& strace, const Case& c, const std::vector<std::string>& arguments) {
   test_files::TempDir dir("task-sweep");
-  write_file(dir.path() / c.input_name, c.input);
-  write_file(dir.path() / c.output_name, kOldAnswer);
+  write_file(dir.path() / input_name(c), c.input);
+  write_file(dir.path() / output_name(c), kOldAnswer);
 
-  std::vector<std::string> words = {strace};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  words.emplace_back(c.path);
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(ends[1], 1);
-    ::dup2(null, 2);
-    // The dispositions a shell gives a command.
-    for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ})
-      ::signal(signal, SIG_DFL);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(ends[1]);
+  test_child::Options options;
+  options.argv = {strace};
+  options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+  options.argv.emplace_back(c.path);
+  options.dir = dir.path();
+  options.in = test_child::Handle::null();
+  options.out = test_child::Handle::pipe();
+  options.err = test_child::Handle::null();
+  const test_child::Result result = test_child::run(options, std::chrono::seconds(kTimeoutSeconds));
   Outcome outcome;
-  std::thread reader([&] { outcome.report = drain(ends[0]); });
-  int wait_status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-  while (::waitpid(child, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      outcome.timed_out = true;
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &wait_status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  reader.join();
-  ::close(ends[0]);
-  outcome.signaled = WIFSIGNALED(wait_status);
-  outcome.status = outcome.signaled ? 128 + WTERMSIG(wait_status) : WEXITSTATUS(wait_status);
+  outcome.timed_out = result.timed_out;
+  outcome.signaled = result.signaled;
+  outcome.status = result.status;
+  outcome.report = result.out;
   std::error_code error;
-  if (fs::is_regular_file(dir.path() / c.output_name, error))
-    outcome.out = read_file(dir.path() / c.output_name);
-  outcome.in = read_file(dir.path() / c.input_name);
+  if (fs::is_regular_file(dir.path() / output_name(c), error))
+    outcome.out = read_file(dir.path() / output_name(c));
+  outcome.in = read_file(dir.path() / input_name(c));
   return outcome;
 }
 
@@ -293,7 +231,10 @@ bool is_report_prefix(const std::string& report, int status) {
 
 Verdict judge(const Case& c, const Outcome& baseline, const Outcome& o, const Call& call,
               const Injected& error) {
-  if (o.timed_out) return {Kind::bad, "the run did not end"};
+  if (o.timed_out) {
+    return {Kind::bad,
+            "hung: killed with its process group after " + std::to_string(kTimeoutSeconds) + " s"};
+  }
   if (o.signaled) return {Kind::bad, "killed by signal " + std::to_string(o.status - 128)};
   if (o.in != c.input) return {Kind::bad, "the input file changed"};
   if (o.status == 0) {
@@ -347,7 +288,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string strace = find_strace();
+  const std::string strace = test_child::find_on_path("strace");
   if (strace.empty()) {
     std::fprintf(stderr, "fault_sweep: strace is not installed\n");
     return 2;
@@ -366,6 +307,12 @@ int main(int argc, char** argv) {
     baselines[i] = run(strace, c, {"-qq", "-f", "-k", "-o", trace_path});
     const Outcome& b = baselines[i];
     std::string expected_out = c.answer;
+    if (b.timed_out) {
+      std::printf("BAD  %s: without faults, hung: killed with its process group after %d s\n",
+                  c.name, kTimeoutSeconds);
+      bad_baseline = true;
+      continue;
+    }
     if (b.status != c.status || b.out != expected_out) {
       std::printf("BAD  %s: without faults, status %d\n", c.name, b.status);
       bad_baseline = true;
@@ -406,6 +353,7 @@ int main(int argc, char** argv) {
         ++bad;
         std::printf("BAD  %s, %s: %s (status %d)\n", job.c->name, inject.c_str(), v.why.c_str(),
                     o.status);
+        std::fflush(stdout);
       } else if (verbose) {
         std::printf("ok   %s, %s: status %d\n", job.c->name, inject.c_str(), o.status);
       }

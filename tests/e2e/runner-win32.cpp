@@ -4,11 +4,11 @@
 // signals and terminals are POSIX surroundings; their rows are skipped here.
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "../support/files.h"
+#include "child.h"
+#include "files.h"
 #include "runner.h"
 
 namespace e2e {
@@ -20,73 +20,9 @@ namespace {
 using test_files::read_file;
 using test_files::write_file;
 
-// Closes a system handle when it goes.
-class Owned {
- public:
-  Owned() = default;
-  explicit Owned(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  ~Owned() { reset(); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-
-  HANDLE get() const { return handle_; }
-  HANDLE* out() { return &handle_; }
-  void reset() {
-    if (handle_ != nullptr) ::CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
-SECURITY_ATTRIBUTES inherited() {
-  SECURITY_ATTRIBUTES attributes{};
-  attributes.nLength = sizeof attributes;
-  attributes.bInheritHandle = TRUE;
-  return attributes;
-}
-
-// Moves what the pipe holds now into `bytes`.
-void take(HANDLE pipe, std::string& bytes) {
-  DWORD waiting = 0;
-  while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
-    char chunk[4096];
-    DWORD got = 0;
-    if (!::ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) || got == 0) return;
-    bytes.append(chunk, got);
-  }
-}
-
-// A pipe whose writing end the child inherits, with room for the longest
-// report, so that the child never waits on it.
-bool make_pipe(Owned& runner_end, Owned& child_end) {
-  SECURITY_ATTRIBUTES inherit = inherited();
-  if (!::CreatePipe(runner_end.out(), child_end.out(), &inherit, 1 << 16)) return false;
-  return ::SetHandleInformation(runner_end.get(), HANDLE_FLAG_INHERIT, 0) != 0;
-}
-
-// One word of a command line, as the C run-time library splits it again.
-std::string quoted(const std::string& word) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes are doubled before a quote, which is escaped itself.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
 }  // namespace
 
-bool runs_here(const Env& env) {
+std::string cannot_run_here(const Env& env) {
   // Only what a Windows user meets too: an input file or a directory in its
   // place, an output file (there before or not) or a directory, standard
   // output a pipe, a disk file or none, standard error a pipe or the same
@@ -102,7 +38,9 @@ bool runs_here(const Env& env) {
     here.stderr_kind = env.stderr_kind;
   }
   here.args = env.args;
-  return here == env;
+  return here == env ? ""
+                     : "needs surroundings that Windows does not give (a FIFO, a device, a limit, "
+                       "a signal or a terminal)";
 }
 
 Outcome run(const char* path, Program program, const Row& row) {
@@ -127,77 +65,41 @@ Outcome run(const char* path, Program program, const Row& row) {
     write_file(output, *env.existing_output);
   }
 
-  SECURITY_ATTRIBUTES inherit = inherited();
-  Owned null(::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &inherit, OPEN_EXISTING, 0, nullptr));
-  Owned pipe_read;
-  Owned child_stdout;
+  test_child::Options options;
+  options.argv = {path};
+  options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
+  options.dir = run_dir;
+  options.in = test_child::Handle::null();
+  HANDLE report_file = nullptr;
   switch (env.stdout_kind) {
     case Stdout::pipe:
-      if (!make_pipe(pipe_read, child_stdout)) return {};
+      options.out = test_child::Handle::pipe();
       break;
     case Stdout::file:
-      *child_stdout.out() = ::CreateFileA(report.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                          &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      report_file = ::CreateFileA(report.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (report_file == INVALID_HANDLE_VALUE) return {};
+      options.out = test_child::Handle::of(static_cast<void*>(report_file));
       break;
     default:
       // No handle: standard output closed.
+      options.out = test_child::Handle::closed();
       break;
   }
-
-  Owned errors_read;
-  Owned child_stderr;
-  if (env.stderr_kind == Stderr::pipe && !make_pipe(errors_read, child_stderr)) return {};
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null.get();
-  startup.hStdOutput = child_stdout.get();
-  startup.hStdError = env.stderr_kind == Stderr::pipe        ? child_stderr.get()
-                      : env.stderr_kind == Stderr::as_stdout ? child_stdout.get()
-                                                             : null.get();
-  std::string command_line = quoted(path);
-  for (const std::string& arg : env.args)
-    command_line += " " + quoted(arg);
-  PROCESS_INFORMATION process{};
-  // Under wine a process now and then fails to start on a busy machine
-  // ("internal error"); a few tries in a row ride that out.
-  bool started = false;
-  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-    if (attempt > 0) ::Sleep(100);
-    started = ::CreateProcessA(path, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                               run_dir.string().c_str(), &startup, &process) != 0;
-  }
-  if (!started) return {};
-  Owned child(process.hProcess);
-  ::CloseHandle(process.hThread);
-  // The child holds its own copies; the pipes end once the child has gone.
-  child_stdout.reset();
-  child_stderr.reset();
+  options.err = env.stderr_kind == Stderr::pipe        ? test_child::Handle::pipe()
+                : env.stderr_kind == Stderr::as_stdout ? test_child::Handle::same_as_stdout()
+                                                       : test_child::Handle::null();
+  test_child::Child child(options);
+  if (report_file != nullptr) ::CloseHandle(report_file);
+  if (!child.started()) return {};
+  const test_child::Result result = child.wait(kTimeLimit);
 
   Outcome outcome;
-  using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (::WaitForSingleObject(child.get(), 1) == WAIT_TIMEOUT) {
-    if (pipe_read.get() != nullptr) take(pipe_read.get(), outcome.report);
-    if (errors_read.get() != nullptr) take(errors_read.get(), outcome.errors);
-    if (Clock::now() > deadline) {
-      ::TerminateProcess(child.get(), 1);
-      ::WaitForSingleObject(child.get(), INFINITE);
-      outcome.timed_out = true;
-      break;
-    }
-  }
-  DWORD status = 0;
-  ::GetExitCodeProcess(child.get(), &status);
-  outcome.status = static_cast<int>(status);
-  if (errors_read.get() != nullptr) take(errors_read.get(), outcome.errors);
-  if (pipe_read.get() != nullptr) {
-    take(pipe_read.get(), outcome.report);
-  } else if (env.stdout_kind == Stdout::file) {
-    outcome.report = read_file(report);
-  }
+  outcome.status = result.status;
+  outcome.timed_out = result.timed_out;
+  outcome.report = result.out;
+  outcome.errors = result.err;
+  if (env.stdout_kind == Stdout::file) outcome.report = read_file(report);
 
   std::error_code error;
   fs::file_status status_of_output = fs::symlink_status(output, error);

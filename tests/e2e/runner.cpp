@@ -1,6 +1,7 @@
 #include "runner.h"
 
-#include "../support/files.h"
+#include "child.h"
+#include "files.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,10 @@ namespace {
 
 using test_files::read_file;
 using test_files::write_file;
+
+// The exit status of a child that could not make its private mount
+// namespace.
+constexpr int kNoNamespace = 125;
 
 // The run directory, with room beside it for what the runner keeps apart.
 class RunDir {
@@ -70,22 +76,25 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
   ::_exit(0);
 }
 
-// True once the program has been exec'd and one of its threads (the main
-// body runs on a thread of its own) sleeps in an open request.
-bool blocked_in_open(pid_t pid, const char* path) {
+// True once the program (or the emulator that runs it) has been exec'd and
+// one of its threads (the main body runs on a thread of its own) sleeps in
+// an open request.
+bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator) {
   const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
   fs::path exe = fs::read_symlink(process / "exe", error);
-  const fs::path expected = emulator().empty() ? fs::path(path) : fs::path(emulator().front());
-  if (error || exe != fs::weakly_canonical(expected, error)) return false;
+  if (error) return false;
+  if (!fs::equivalent(exe, program, error) &&
+      (emulator.empty() || !fs::equivalent(exe, emulator, error)))
+    return false;
   for (const fs::directory_entry& thread : fs::directory_iterator(process / "task", error)) {
     std::string stat = read_file(thread.path() / "stat");
     std::size_t paren = stat.rfind(')');
     if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
-    // An emulator's process makes the host's system calls, whose numbers
-    // this build does not know: the kernel's wait for the FIFO's other end
-    // tells.
-    if (!emulator().empty()) {
+    // An emulator makes the host's system calls, which a runner built for
+    // the emulated processor numbers otherwise: the kernel's wait for the
+    // FIFO's other end tells.
+    if (!emulator.empty()) {
       if (read_file(thread.path() / "wchan") == "wait_for_partner") return true;
       continue;
     }
@@ -128,13 +137,6 @@ void make_raw(int terminal) {
   ::tcsetattr(terminal, TCSANOW, &raw);
 }
 
-// Standard error's pipe or terminal: the end the child writes to and the one
-// the runner reads.
-struct ErrorEnds {
-  int child = -1;
-  int runner = -1;
-};
-
 // A private mount namespace in which /dev is an empty file system: nothing
 // there can be opened.
 bool empty_dev() {
@@ -175,126 +177,86 @@ std::string read_slowly(int handle, std::size_t filler) {
   return bytes.size() < filler ? "" : bytes.substr(filler);
 }
 
-[[noreturn]] void exec_child(const char* path, const fs::path& dir, const Env& env,
-                             const fs::path& report, const fs::path& trace, int pipe_end,
-                             int pty_slave, ErrorEnds error_ends) {
-  if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  int null = ::open("/dev/null", O_RDONLY);
-  ::dup2(null, 0);
-  if (env.stdin_closed) ::close(0);
-  if (env.empty_dev && !empty_dev()) ::_exit(125);
-  switch (env.stdout_kind) {
-    case Stdout::pipe:
-    case Stdout::slow_pipe:
-      ::dup2(pipe_end, 1);
-      break;
-    case Stdout::file: {
-      int handle = ::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(handle, 1);
-      break;
+// Whether the executable names a program interpreter (a loader that maps
+// libraries before it starts), read from its ELF header of either word size
+// and byte order.
+bool loads_libraries(const std::string& path) {
+  const std::string image = read_file(path);
+  if (image.size() < 52 || image.compare(0, 4,
+                                         "\x7f"
+                                         "ELF") != 0)
+    return false;
+  const bool wide = image[4] == 2;
+  const bool big_endian = image[5] == 2;
+  auto number = [&](std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size && at + i < image.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(image[at + (big_endian ? i : size - 1 - i)]);
+      value = value << 8 | byte;
     }
-    case Stdout::closed:
-      ::close(1);
-      break;
-    case Stdout::full_device:
-      ::dup2(::open("/dev/full", O_WRONLY), 1);
-      break;
-    case Stdout::pty:
-      make_raw(pty_slave);
-      ::dup2(pty_slave, 1);
-      break;
+    return value;
+  };
+  const std::uint64_t table = wide ? number(32, 8) : number(28, 4);
+  const std::uint64_t entry_size = number(wide ? 54 : 42, 2);
+  const std::uint64_t entries = number(wide ? 56 : 44, 2);
+  constexpr std::uint64_t kInterpreter = 3;  // PT_INTERP
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    if (table + (i + 1) * entry_size > image.size()) break;
+    if (number(static_cast<std::size_t>(table + i * entry_size), 4) == kInterpreter) return true;
   }
-  if (env.stderr_kind == Stderr::as_stdout) ::dup2(1, 2);
-  if (error_ends.child >= 0) ::dup2(error_ends.child, 2);
-  if (env.stderr_kind == Stderr::closed) ::close(2);
-  for (int handle = 3; handle < 1024; ++handle) {
-    if (!(env.stdout_kind == Stdout::closed && handle == 1)) ::close(handle);
-  }
-  for (int key : {SIGINT, SIGQUIT}) {
-    const bool ignored = std::count(env.ignored_keys.begin(), env.ignored_keys.end(), key) > 0;
-    ::signal(key, ignored ? SIG_IGN : SIG_DFL);
-  }
-  // The dispositions a shell gives a command.
-  ::signal(SIGPIPE, SIG_DFL);
-  ::signal(SIGXFSZ, SIG_DFL);
-  sigset_t faults;
-  sigemptyset(&faults);
+  return false;
+}
+
+// In the child, just before the program starts: what the row's surroundings
+// add to a plain start.
+void prepare_child(const Env& env, bool libraries) {
+  if (env.empty_dev && !empty_dev()) ::_exit(kNoNamespace);
+  for (int key : env.ignored_keys)
+    ::signal(key, SIG_IGN);
   if (env.faults_blocked) {
+    sigset_t faults;
+    sigemptyset(&faults);
     for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
       sigaddset(&faults, fault);
+    ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   }
-  ::sigprocmask(SIG_SETMASK, &faults, nullptr);
   if (env.file_size >= 0) set_limit(RLIMIT_FSIZE, rlim_t(env.file_size), rlim_t(env.file_size));
-  // What starts in the program's place: the emulator, when there is one.
-  // An emulator keeps the memory limits of its own process for itself and
-  // only pretends to set them, so they are set by the system's prlimit
-  // before it starts, on the process that then runs the program.
-  std::vector<std::string> starter;
-  const rlim_t address_space = rlim_t(env.address_space_kib) * 1024;
-  const rlim_t data = rlim_t(env.data_kib) * 1024;
-  const rlim_t stack = rlim_t(env.stack_kib) * 1024;
-  if (!emulator().empty() && (address_space > 0 || data > 0 || stack > 0)) {
-    starter = {"prlimit"};
-    if (address_space > 0) starter.push_back("--as=" + std::to_string(address_space));
-    if (data > 0) starter.push_back("--data=" + std::to_string(data));
-    if (stack > 0) starter.push_back("--stack=" + std::to_string(stack));
-    starter.emplace_back("--");
+  if (env.address_space_kib > 0) {
+    set_limit(RLIMIT_AS, rlim_t(env.address_space_kib) * 1024,
+              rlim_t(env.address_space_kib) * 1024);
   }
-  starter.insert(starter.end(), emulator().begin(), emulator().end());
-  if (address_space > 0) set_limit(RLIMIT_AS, address_space, address_space);
-  if (data > 0) set_limit(RLIMIT_DATA, data, data);
-  if (stack > 0) set_limit(RLIMIT_STACK, stack, stack);
+  if (env.data_kib > 0)
+    set_limit(RLIMIT_DATA, rlim_t(env.data_kib) * 1024, rlim_t(env.data_kib) * 1024);
+  if (env.stack_kib > 0) {
+    set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
+  }
+  if (env.open_files == OpenFiles::unlimited) return;
   const rlim_t open_files_soft = env.open_files == OpenFiles::none ? 0 : 3;
   const rlim_t open_files_hard = env.open_files == OpenFiles::exhausted_with_room ? 64 : 3;
-#if defined(E2E_STATIC_PROGRAMS)
-  // A static program loads no libraries: the limit falls before it starts.
-  if (env.open_files != OpenFiles::unlimited)
+  if (!libraries) {
+    // A static program loads no libraries: the limit falls before it starts.
     set_limit(RLIMIT_NOFILE, open_files_soft, open_files_hard);
-#else
+    return;
+  }
   // The limit falls once the program has started (see open_files_shim.cpp);
   // the sanitizer runtime then does not come first among the libraries,
   // which it is told to accept.
-  if (env.open_files != OpenFiles::unlimited) {
-    ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
-    ::setenv("E2E_OPEN_FILES_SOFT", std::to_string(open_files_soft).c_str(), 1);
-    ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
-    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-  }
-#endif
-  std::vector<char*> argv;
-  argv.reserve(starter.size() + env.args.size() + 2);
-  for (std::string& word : starter)
-    argv.push_back(word.data());
-  argv.push_back(const_cast<char*>(path));
-  for (const std::string& arg : env.args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  if (!env.inject.empty()) {
-    // strace's own arguments, then the program's. The main body runs on a
-    // thread of its own, which strace follows (-f).
-    std::string inject = "inject=" + env.inject;
-    std::vector<char*> traced{const_cast<char*>("strace"), const_cast<char*>("-f"),
-                              const_cast<char*>("-o"),     const_cast<char*>(trace.c_str()),
-                              const_cast<char*>("-e"),     inject.data()};
-    traced.insert(traced.end(), argv.begin(), argv.end());
-    ::execvp("strace", traced.data());
-    ::_exit(124);
-  }
-  if (starter.empty()) {
-    ::execv(path, argv.data());
-  } else {
-    ::execvp(argv[0], argv.data());
-  }
-  ::_exit(127);
+  ::setenv("LD_PRELOAD", OPEN_FILES_SHIM_PATH, 1);
+  ::setenv("E2E_OPEN_FILES_SOFT", std::to_string(open_files_soft).c_str(), 1);
+  ::setenv("E2E_OPEN_FILES_HARD", std::to_string(open_files_hard).c_str(), 1);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = std::string(asan == nullptr ? "" : asan) + ":verify_asan_link_order=0";
+  ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 }
 
-void open_pty(int& master, int& slave) {
+bool open_pty(int& master, int& slave) {
   master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ::grantpt(master);
-  ::unlockpt(master);
-  slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave >= 0) return true;
+  if (master >= 0) ::close(master);
+  master = -1;
+  return false;
 }
 
 std::string drain(int handle) {
@@ -307,6 +269,29 @@ std::string drain(int handle) {
   }
 }
 
+// Whether a child of this process may make a private mount namespace with an
+// empty /dev: tried once, in a child of its own.
+bool private_mounts_allowed() {
+  static const bool allowed = [] {
+    test_child::Options options;
+    options.body = [] { ::_exit(empty_dev() ? 0 : 1); };
+    return test_child::run(options, std::chrono::seconds(10)).status == 0;
+  }();
+  return allowed;
+}
+
+bool pty_available() {
+  static const bool available = [] {
+    int master = -1;
+    int slave = -1;
+    const bool opened = open_pty(master, slave);
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+    return opened;
+  }();
+  return available;
+}
+
 }  // namespace
 
 Outcome run(const char* path, Program program, const Row& row) {
@@ -315,6 +300,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   const fs::path input = dir.run() / input_name(program);
   const fs::path output = dir.run() / output_name(program);
   const fs::path report = dir.aside("stdout");
+  const fs::path trace = dir.aside("trace");
 
   if (row.input != kNoInput) {
     switch (env.input) {
@@ -352,86 +338,152 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
   }
 
+  test_child::Options options;
+  options.dir = dir.run();
+  options.in = env.stdin_closed ? test_child::Handle::closed() : test_child::Handle::null();
+  // Handles of the runner's own that the child gets; closed here once it has
+  // them.
+  std::vector<int> given;
+  auto give = [&given](int handle) {
+    given.push_back(handle);
+    return test_child::Handle::of(handle);
+  };
+
+  // A terminal of the child's own, in raw mode; the runner keeps its master
+  // end (-1 when there is no terminal to be had).
+  auto give_terminal = [&give](int& master) {
+    int slave = -1;
+    if (!open_pty(master, slave)) return test_child::Handle::closed();
+    make_raw(slave);
+    return give(slave);
+  };
+
   int pty_master = -1;
-  int pty_slave = -1;
-  if (env.stdout_kind == Stdout::pty) open_pty(pty_master, pty_slave);
-  ErrorEnds error_ends;
-  if (env.stderr_kind == Stderr::pty) {
-    open_pty(error_ends.runner, error_ends.child);
-    make_raw(error_ends.child);
-  } else if (env.stderr_kind == Stderr::pipe) {
-    int ends[2];
-    if (::pipe(ends) != 0) return {};
-    error_ends = {ends[1], ends[0]};
+  int slow_read_end = -1;
+  std::size_t filler = 0;
+  switch (env.stdout_kind) {
+    case Stdout::pipe:
+      options.out = test_child::Handle::pipe();
+      break;
+    case Stdout::slow_pipe: {
+      int ends[2];
+      if (::pipe(ends) != 0 || (filler = fill_slow_pipe(ends)) == 0) return {};
+      slow_read_end = ends[0];
+      options.out = give(ends[1]);
+      break;
+    }
+    case Stdout::file:
+      options.out = give(::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+      break;
+    case Stdout::closed:
+      options.out = test_child::Handle::closed();
+      break;
+    case Stdout::full_device:
+      options.out = give(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+      break;
+    case Stdout::pty:
+      options.out = give_terminal(pty_master);
+      if (pty_master < 0) return {};
+      break;
+  }
+  int errors_master = -1;
+  switch (env.stderr_kind) {
+    case Stderr::inherited:
+      options.err = test_child::Handle::inherit();
+      break;
+    case Stderr::pipe:
+      options.err = test_child::Handle::pipe();
+      break;
+    case Stderr::pty:
+      options.err = give_terminal(errors_master);
+      if (errors_master < 0) return {};
+      break;
+    case Stderr::as_stdout:
+      options.err = test_child::Handle::same_as_stdout();
+      break;
+    case Stderr::closed:
+      options.err = test_child::Handle::closed();
+      break;
   }
 
-  int pipe_ends[2] = {-1, -1};
-  const bool slow = env.stdout_kind == Stdout::slow_pipe;
-  if ((env.stdout_kind == Stdout::pipe || slow) && ::pipe(pipe_ends) != 0) return {};
-  std::size_t filler = 0;
-  if (slow && (filler = fill_slow_pipe(pipe_ends)) == 0) return {};
+  // strace's own words, then the emulator's, then the program's.
+  if (!env.inject.empty()) {
+    // The main body runs on a thread of its own, which strace follows (-f).
+    options.argv = {"strace", "-f", "-o", trace.string(), "-e", "inject=" + env.inject};
+  }
+  // An emulator run as a program of the emulated processor only pretends to
+  // set the memory limits of its own process, which it keeps for itself:
+  // the system's prlimit sets them on the process that then runs it.
+  if (!emulator().empty() && (env.address_space_kib > 0 || env.data_kib > 0 || env.stack_kib > 0)) {
+    options.argv.emplace_back("prlimit");
+    auto limit = [&options](const char* option, int kib) {
+      if (kib > 0) options.argv.push_back(option + std::to_string(rlim_t(kib) * 1024));
+    };
+    limit("--as=", env.address_space_kib);
+    limit("--data=", env.data_kib);
+    limit("--stack=", env.stack_kib);
+    options.argv.emplace_back("--");
+  }
+  options.argv.insert(options.argv.end(), emulator().begin(), emulator().end());
+  options.argv.emplace_back(path);
+  options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
+  const bool libraries = loads_libraries(path);
+  options.prepare = [&env, libraries] { prepare_child(env, libraries); };
 
-  pid_t child = ::fork();
-  if (child == 0)
-    exec_child(path, dir.run(), env, report, dir.aside("trace"), pipe_ends[1], pty_slave,
-               error_ends);
-  if (pty_slave >= 0) ::close(pty_slave);
-  if (error_ends.child >= 0) ::close(error_ends.child);
-  if (pipe_ends[1] >= 0) ::close(pipe_ends[1]);
+  test_child::Child child(options);
+  for (int handle : given)
+    ::close(handle);
+  if (!child.started()) return {};
   std::thread slow_reader;
   std::string slow_report;
-  if (slow) slow_reader = std::thread([&] { slow_report = read_slowly(pipe_ends[0], filler); });
+  if (slow_read_end >= 0)
+    slow_reader = std::thread([&] { slow_report = read_slowly(slow_read_end, filler); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);
   if (env.input == InputKind::fifo_run_dir_removed)
     writer = start_chunk_writer(input, row.input, true);
 
-  Outcome outcome;
   using Clock = std::chrono::steady_clock;
   if (env.signal != 0) {
     auto give_up = Clock::now() + std::chrono::seconds(20);
-    while (!blocked_in_open(child, path) && Clock::now() < give_up) {
+    const auto pid = static_cast<pid_t>(child.pid());
+    fs::path runs_as;  // the emulator, where there is one
+    if (!emulator().empty()) {
+      const std::string& first = emulator()[0];
+      runs_as = first.find('/') == std::string::npos ? test_child::find_on_path(first) : first;
+    }
+    while (!blocked_in_open(pid, path, runs_as) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ::kill(child, env.signal);
+    ::kill(pid, env.signal);
     if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
       writer = start_chunk_writer(input, row.input);
   }
 
-  int wait_status = 0;
-  auto deadline = Clock::now() + std::chrono::seconds(120);
-  while (::waitpid(child, &wait_status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &wait_status, 0);
-      outcome.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  const test_child::Result result = child.wait(kTimeLimit);
   if (writer > 0) {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
   }
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  Outcome outcome;
+  outcome.status = result.status;
+  outcome.timed_out = result.timed_out;
+  outcome.report = result.out;
+  outcome.errors = result.err;
 
   if (!env.inject.empty()) {
-    std::istringstream trace(read_file(dir.aside("trace")));
-    for (std::string line; std::getline(trace, line);) {
+    std::istringstream lines(read_file(trace));
+    for (std::string line; std::getline(lines, line);) {
       // Each line begins with the number of the thread that made the call.
       if (line.find("(INJECTED)") != std::string::npos)
         outcome.injected_call = line.substr(line.find_first_not_of("0123456789 "));
     }
   }
-  if (slow) {
+  if (slow_read_end >= 0) {
     slow_reader.join();
     outcome.report = slow_report;
-    ::close(pipe_ends[0]);
-  } else if (pipe_ends[0] >= 0) {
-    // The report is far smaller than a pipe's buffer, so it waits there.
-    outcome.report = drain(pipe_ends[0]);
-    ::close(pipe_ends[0]);
+    ::close(slow_read_end);
   } else if (pty_master >= 0) {
     ::fcntl(pty_master, F_SETFL, O_NONBLOCK);
     outcome.report = drain(pty_master);
@@ -439,10 +491,10 @@ Outcome run(const char* path, Program program, const Row& row) {
   } else if (env.stdout_kind == Stdout::file) {
     outcome.report = read_file(report);
   }
-  if (error_ends.runner >= 0) {
-    ::fcntl(error_ends.runner, F_SETFL, O_NONBLOCK);
-    outcome.errors = drain(error_ends.runner);
-    ::close(error_ends.runner);
+  if (errors_master >= 0) {
+    ::fcntl(errors_master, F_SETFL, O_NONBLOCK);
+    outcome.errors = drain(errors_master);
+    ::close(errors_master);
   }
 
   std::error_code error;
@@ -452,9 +504,18 @@ Outcome run(const char* path, Program program, const Row& row) {
   return outcome;
 }
 
-bool runs_here(const Env& /*env*/) {
-  // Every surroundings of a row exist here.
-  return true;
+std::string cannot_run_here(const Env& env) {
+  if (env.empty_dev && !private_mounts_allowed()) {
+    return "needs root: a private mount namespace with an empty /dev, which this user may not "
+           "make";
+  }
+  if (!env.inject.empty() && test_child::find_on_path("strace").empty()) {
+    return "needs strace, which is not on PATH, to make a system call fail";
+  }
+  if ((env.stdout_kind == Stdout::pty || env.stderr_kind == Stderr::pty) && !pty_available()) {
+    return "needs a pseudo-terminal, which this system does not give";
+  }
+  return "";
 }
 
 }  // namespace e2e

@@ -4,14 +4,17 @@
 // compares every part of the outcome.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "task_files.h"
+
 namespace e2e {
 
-enum class Program { partcount, spreadcut, treeorder };
+using task_files::Program;
 
 // Sentinels for the string fields of a row.
 inline const std::string kNoInput = "\x01<no input file>";
@@ -98,21 +101,36 @@ struct Outcome {
   std::string errors;              // standard error's bytes, unless it is the runner's own
   std::optional<std::string> out;  // nullopt when the output file is absent
   bool output_is_directory = false;
-  bool timed_out = false;
+  bool timed_out = false;     // killed, with its process group, at kTimeLimit
   std::string injected_call;  // strace's line for the call it made fail
 };
+
+// How long a run may take before it is killed.
+constexpr std::chrono::seconds kTimeLimit{120};
 
 const char* input_name(Program program);
 const char* output_name(Program program);
 
-Outcome run(Program program, const Row& row);
-// Whether this system can give a run these surroundings; the rows it
-// cannot are skipped.
-bool runs_here(const Env& env);
-// The user-mode emulator that starts the programs when they are built for
-// another processor (E2E_EMULATOR: its command and arguments, separated by
-// spaces), empty when they run as they are.
+// Which programs the rows run, read from the command line (and the
+// environment) before the tests start:
+//   --programs DIR (or E2E_PROGRAMS=DIR): each program is DIR/NAME, or
+//     DIR/NAME/NAME (a build tree); the tests' own programs and the plain
+//     twins are taken from DIR/SUBDIR/NAME when DIR is a build tree that
+//     holds them, and from this build otherwise;
+//   --emulator "COMMAND ARGS" (or E2E_EMULATOR): every program starts as
+//     COMMAND ARGS PROGRAM ..., as a foreign architecture's programs run
+//     under a user-mode emulator.
+// Takes these options out of argv; false, with a message, on a bad one.
+bool take_options(int& argc, char** argv);
+// The emulator's words, empty for none.
 const std::vector<std::string>& emulator();
+// The path of an executable of the tests' own (or a twin) built at `built`.
+std::string helper_path(const char* built);
+
+Outcome run(Program program, const Row& row);
+// Why this system cannot give a run these surroundings ("needs root: ..."),
+// or "" when it can; the rows it cannot are skipped with that reason.
+std::string cannot_run_here(const Env& env);
 // Why the emulator cannot give a run these surroundings, or "" when it can
 // (and when there is none); the rows it cannot are skipped with that reason.
 std::string emulator_cannot_give(const Env& env);

@@ -5,16 +5,18 @@
 // cases run in child processes, on the stack that the runtime gives a main
 // body: a case that stops ends its child, and the next child goes on with
 // the case after it.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "count.h"
 #include "os.h"
 #include "stop.h"
@@ -65,30 +67,36 @@ void child_body() {
   }
 }
 
+// How long one child may take.
+constexpr std::chrono::seconds kChildLimit{240};
+
 std::vector<Outcome> outcomes_of(Method method, const std::vector<Case>& cases) {
   std::vector<Outcome> outcomes;
   while (outcomes.size() < cases.size()) {
-    int ends[2];
-    if (::pipe(ends) != 0) return outcomes;
-    pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ends[0]);
+    const std::size_t before = outcomes.size();
+    test_child::Options options;
+    // The outcomes come back through standard output, a pipe.
+    options.out = test_child::Handle::pipe();
+    options.body = [&] {
       child_method = method;
       child_cases = &cases;
-      child_first = outcomes.size();
-      child_pipe = ends[1];
+      child_first = before;
+      child_pipe = 1;
       set_stop_seam(send_stop);
       os::run_on_large_stack(child_body);
-    }
-    ::close(ends[1]);
-    const std::size_t before = outcomes.size();
-    Outcome outcome;
-    while (::read(ends[0], &outcome, sizeof outcome) == sizeof outcome)
+    };
+    const test_child::Result result = test_child::run(options, kChildLimit);
+    for (std::size_t at = 0; at + sizeof(Outcome) <= result.out.size(); at += sizeof(Outcome)) {
+      Outcome outcome;
+      std::memcpy(&outcome, result.out.data() + at, sizeof outcome);
       outcomes.push_back(outcome);
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (outcomes.size() == before || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    }
+    if (result.timed_out) {
+      ADD_FAILURE() << "a child hung at case " << outcomes.size() << ": killed after "
+                    << kChildLimit.count() << " s";
+      return outcomes;
+    }
+    if (outcomes.size() == before || result.signaled || result.status != 0) {
       ADD_FAILURE() << "a child ended without an outcome at case " << before;
       return outcomes;
     }

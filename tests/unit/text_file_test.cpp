@@ -341,9 +341,10 @@ std::string received(int master) {
 
 TEST_F(TextFileTest, DeviceIsWrittenOutAtEveryStatement) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    if (master >= 0) ::close(master);
+    GTEST_SKIP() << "needs a pseudo-terminal, which this system does not give";
+  }
   std::string slave = ::ptsname(master);
   int keep_open = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
   struct termios raw;
