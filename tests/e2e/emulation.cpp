@@ -2,6 +2,7 @@
 // which the end-to-end rows start in the program's place. What such an
 // emulator cannot give a run is told here, so that those rows are skipped
 // with their reason instead of failing or passing for the wrong cause.
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -9,7 +10,20 @@
 
 namespace e2e {
 
-std::string emulator_cannot_give(const Env& env) {
+namespace {
+
+// Whether the executable is a 32-bit one: the class byte of its ELF header.
+bool is_32_bit(const char* path) {
+  std::ifstream image(path, std::ios::binary);
+  char ident[5] = {};
+  image.read(ident, sizeof ident);
+  constexpr char kClass32 = 1;
+  return image && ident[4] == kClass32;
+}
+
+}  // namespace
+
+std::string emulator_cannot_give(const Env& env, const char* path) {
   if (emulator().empty()) return "";
   if (env.open_files != OpenFiles::unlimited) {
     return "under emulation: the emulator opens the program's file and more before the program "
@@ -21,7 +35,7 @@ std::string emulator_cannot_give(const Env& env) {
   }
   // The emulator's own memory lies in the limited address space too.
   constexpr long kTranslationMib = 128;
-  if (env.address_space_kib > 0 && sizeof(void*) < 8) {
+  if (env.address_space_kib > 0 && is_32_bit(path)) {
     return "under emulation: the emulator reserves the whole 4 GiB address space of a 32-bit "
            "program before it starts";
   }
