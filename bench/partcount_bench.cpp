@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   // "224 10" by the plain recursion takes seconds: one run.
   benchmark::RegisterBenchmark(
       "plain_recursion/224_10",
-      [](benchmark::State& state) { run_partcount(state, PARTCOUNT_PLAIN_PATH, kInputs[0]); })
+      [](benchmark::State& state) { run_partcount(state, PARTCOUNT_LITERAL_PATH, kInputs[0]); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1)

@@ -5,13 +5,10 @@
 
 #include <cstring>
 
+#include "errors.h"
 #include "fixed_text.h"
 #include "os.h"
 #include "text_file.h"
-
-#ifndef TASK_VERSION
-#define TASK_VERSION "unknown"
-#endif
 
 namespace task {
 
@@ -22,85 +19,6 @@ const About* program = nullptr;
 // These texts are for people and shells at the console, so their lines end
 // in a bare LF, unlike the report and the task files.
 using Text = FixedText<2048>;
-
-// The words for each run-time error; nullptr for a number without words of
-// its own.
-const char* error_words(std::uint16_t number) {
-  switch (number) {
-    case 2:
-      return "file not found";
-    case 3:
-      return "path not found";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "access denied";
-    case 6:
-      return "invalid handle";
-    case 8:
-      return "not enough memory";
-    case 29:
-      return "write fault";
-    case 30:
-      return "read fault";
-    case 31:
-      return "general failure";
-    case 50:
-      return "request not supported";
-    case 59:
-      return "unexpected network error";
-    case 64:
-      return "the network name is no longer available";
-    case 80:
-      return "the file exists";
-    case 87:
-      return "invalid parameter";
-    case 101:
-      return "write failed";
-    case 103:
-      return "file not open";
-    case 104:
-      return "file not open for reading";
-    case 105:
-      return "file not open for writing";
-    case 106:
-      return "invalid number";
-    case 112:
-      return "disk full";
-    case 121:
-      return "the time-out expired";
-    case 150:
-      return "medium is write-protected";
-    case 152:
-      return "drive not ready";
-    case 200:
-      return "division by zero";
-    case 201:
-      return "value out of range";
-    case 202:
-      return "stack overflow";
-    case 203:
-      return "heap exhausted";
-    case 204:
-      return "invalid heap operation";
-    case 205:
-      return "floating-point overflow";
-    case 206:
-      return "floating-point underflow";
-    case 207:
-      return "invalid floating-point operation";
-    case 215:
-      return "arithmetic overflow";
-    case 216:
-      return "invalid memory access";
-    case 217:
-      return "interrupted";
-    case 223:
-      return "the file is too large";
-    default:
-      return nullptr;
-  }
-}
 
 [[noreturn]] void answer(const Text& text) {
   os::exit_process(os::write_all(1, text.data(), text.size()) ? 0 : 1);
@@ -149,7 +67,7 @@ void write_stop_line(std::uint16_t number, const char* file) {
   line.text(program != nullptr ? program->name : "program");
   line.text(": run-time error ");
   line.decimal(number);
-  if (const char* words = error_words(number)) {
+  if (const char* words = err::words(number)) {
     line.text(": ");
     line.text(words);
   } else if (file != nullptr && file[0] != '\0') {

@@ -2,12 +2,13 @@
 // address is the place in the program just after the failed check.
 #include "checks.h"
 
+#include "errors.h"
 #include "stop.h"
 
 namespace task {
 
 void range_error() {
-  run_error(201, __builtin_return_address(0));
+  run_error(err::kRangeCheck, __builtin_return_address(0));
 }
 
 void io_error() {
@@ -17,15 +18,15 @@ void io_error() {
 }
 
 void INT_OVERFLOW() {
-  run_error(215, __builtin_return_address(0));
+  run_error(err::kArithmeticOverflow, __builtin_return_address(0));
 }
 
 void division_error() {
-  run_error(200, __builtin_return_address(0));
+  run_error(err::kDivisionByZero, __builtin_return_address(0));
 }
 
 void memory_error() {
-  run_error(216, __builtin_return_address(0));
+  run_error(err::kInvalidMemoryAccess, __builtin_return_address(0));
 }
 
 }  // namespace task

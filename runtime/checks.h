@@ -1,6 +1,7 @@
-// The three checks that stand in the programs' code: the range check, the
-// overflow check and the I/O check. Each failure path is a separate call, so
-// the report's address is the place in the program just after that call.
+// The checks that stand in the programs' code and their failure paths: the
+// range check, the overflow check, the I/O check, the division check and the
+// memory check. Each failure path is a separate call, so the report's address
+// is the place in the program just after that call.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // Faults and interrupt keys become run-time errors on the one stop road.
+// This is the one place where a kind of fault becomes a number.
 #include "faults.h"
 
 #include "calls.h"
+#include "errors.h"
 #include "os.h"
 #include "stop.h"
 
@@ -9,35 +11,33 @@ namespace task {
 
 namespace {
 
-// The run-time error of each kind of fault.
-std::uint16_t error_number_of(os::FaultKind kind) {
+constexpr std::uint16_t error_of(os::FaultKind kind) {
   switch (kind) {
     case os::FaultKind::integer_divide:
     case os::FaultKind::float_divide:
-      return 200;
+      return err::kDivisionByZero;
     case os::FaultKind::integer_overflow:
-      return 215;
+      return err::kArithmeticOverflow;
     case os::FaultKind::float_overflow:
-      return 205;
+      return err::kFloatOverflow;
     case os::FaultKind::float_underflow:
-      return 206;
+      return err::kFloatUnderflow;
     case os::FaultKind::float_other:
-      return 207;
+      return err::kInvalidFloatOperation;
     case os::FaultKind::stack_overflow:
-      return 202;
+      return err::kStackOverflow;
     case os::FaultKind::interrupt_key:
-      return 217;
+      return err::kInterrupted;
     case os::FaultKind::float_invalid:
     case os::FaultKind::bad_access:
     case os::FaultKind::bad_instruction:
     case os::FaultKind::trap:
       break;
   }
-  return 216;
+  return err::kInvalidMemoryAccess;
 }
 
 void on_fault(os::FaultKind kind, const void* pc) {
-  const std::uint16_t number = error_number_of(kind);
   // A fault inside a system library (an interrupt key while a request
   // waits) is placed at the innermost call, so that the address stays the
   // same from run to run.
@@ -45,7 +45,7 @@ void on_fault(os::FaultKind kind, const void* pc) {
   if (!os::image_contains(pc) && innermost_call != nullptr) {
     address = innermost_call->return_location;
   }
-  run_error(number, address);
+  run_error(error_of(kind), address);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 namespace task {
 
-// Installs the handlers that turn processor faults (SIGFPE, SIGSEGV,
-// SIGBUS, SIGILL; a stack overflow is caught on an alternate stack) and the
-// interrupt keys (SIGINT, SIGQUIT: run-time error 217; not when they were
-// ignored at start) into run-time errors.
+// Installs the fault net: from here on a processor fault (a division fault,
+// an invalid memory access or instruction, the stack running out, ...) and
+// an interrupt key stop the program with the run-time error of its kind, at
+// the place where it happened.
 void install_fault_net();
 
 }  // namespace task

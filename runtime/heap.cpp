@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "checks.h"
+#include "errors.h"
 #include "os.h"
 #include "stop.h"
 
@@ -33,7 +34,7 @@ std::uint32_t& RecordHeap::word(std::uint32_t place) const {
 }
 
 std::uint32_t RecordHeap::get_any(std::int32_t size) {
-  if (size < 0) HANDLEERROR(204);
+  if (size < 0) HANDLEERROR(err::kInvalidHeapOperation);
   std::size_t block = round_up(static_cast<std::size_t>(size) + kHeader, kAlign);
   if (std::uint32_t reused = take_free(block); reused != 0) return reused;
   while (region_end_ - free_end_ < block)
@@ -45,7 +46,7 @@ std::uint32_t RecordHeap::get_any(std::int32_t size) {
 }
 
 void RecordHeap::release(std::uint32_t handle) {
-  if (handle == 0) HANDLEERROR(204);
+  if (handle == 0) HANDLEERROR(err::kInvalidHeapOperation);
   free_block(handle - kHeader, word(handle - kHeader));
 }
 
@@ -113,7 +114,7 @@ void RecordHeap::grow(std::size_t block) {
     ask = rounded;
     if (capacity() + ask < kHandleSpace) memory = request_(ask);
   }
-  if (memory == nullptr) HANDLEERROR(203);
+  if (memory == nullptr) HANDLEERROR(err::kHeapExhausted);
   add_region(static_cast<unsigned char*>(memory), ask);
 }
 

@@ -1,5 +1,5 @@
-// File requests of the runtime, and the one table that turns the system's
-// error codes into the runtime's I/O results.
+// File requests of the runtime on POSIX systems, and the one table that turns
+// the system's error codes (errno) into the catalogue's I/O results.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "errors.h"
 #include "os.h"
 
 namespace task::os {
@@ -34,16 +35,11 @@ bool directory_exists(const char* name) {
 // The requests whose failures become I/O results.
 enum class Request : std::uint8_t { open, create, read, write, close };
 
-constexpr std::uint16_t kWriteFault = 29;
-constexpr std::uint16_t kReadFault = 30;
-constexpr std::uint16_t kGeneralFailure = 31;
-
 // Every error that an open, read, write or close request (and the status
-// request after an open) can give, with the system error number of the same
-// meaning in the numbering of the I/O results. An input or output error
-// (EIO) depends on the request; an error that is not here is a general
-// failure. No error number of the system is passed on as it is: those
-// numbers would collide with the runtime's own codes.
+// request after an open) can give, with the I/O result of the same meaning.
+// An input or output error (EIO) depends on the request; an error that is
+// not here is a general failure. No error number of the system is passed on
+// as it is: those numbers would collide with the catalogue's.
 struct Meaning {
   int error;
   std::uint16_t code;
@@ -52,30 +48,32 @@ struct Meaning {
 // One meaning a line.
 // clang-format off
 constexpr Meaning kMeanings[] = {
-    {ENOENT, 2},                                  // file not found (3: a directory is missing)
-    {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  // path not found
-    {EMFILE, 4}, {ENFILE, 4},                     // too many open files
-    {EACCES, 5}, {EPERM, 5}, {EISDIR, 5}, {EROFS, 5},
-    {ETXTBSY, 5}, {EBUSY, 5},                     // access denied, or the file is in use
-    {EBADF, 6},                                   // invalid handle
-    {ENOMEM, 8},                                  // not enough memory
-    {EOPNOTSUPP, 50},                             // request not supported
-    {ENETDOWN, 59}, {ENETUNREACH, 59}, {ENETRESET, 59}, {ECONNABORTED, 59},
-    {ECONNRESET, 59}, {EHOSTDOWN, 59}, {EHOSTUNREACH, 59}, {ENOLINK, 59},
+    {ENOENT, err::kFileNotFound},        // (path not found when a directory is missing)
+    {ENOTDIR, err::kPathNotFound}, {ENAMETOOLONG, err::kPathNotFound}, {ELOOP, err::kPathNotFound},
+    {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
+    {EACCES, err::kAccessDenied}, {EPERM, err::kAccessDenied}, {EISDIR, err::kAccessDenied},
+    {EROFS, err::kAccessDenied}, {ETXTBSY, err::kAccessDenied},
+    {EBUSY, err::kAccessDenied},         // or the file is in use
+    {EBADF, err::kInvalidHandle},
+    {ENOMEM, err::kNotEnoughMemory},
+    {EOPNOTSUPP, err::kNotSupported},
+    {ENETDOWN, err::kNetworkError}, {ENETUNREACH, err::kNetworkError},
+    {ENETRESET, err::kNetworkError}, {ECONNABORTED, err::kNetworkError},
+    {ECONNRESET, err::kNetworkError}, {EHOSTDOWN, err::kNetworkError},
+    {EHOSTUNREACH, err::kNetworkError}, {ENOLINK, err::kNetworkError},
 #if defined(ECOMM)
-    {ECOMM, 59},                                  // unexpected network error
+    {ECOMM, err::kNetworkError},
 #endif
 #if defined(EREMOTEIO)
-    {EREMOTEIO, 59},                              // (these two on Linux only)
+    {EREMOTEIO, err::kNetworkError},              // (these two on Linux only)
 #endif
-    {ESTALE, 64},                                 // the network name is no longer available
-    {EEXIST, 80},                                 // the file exists
-    {EINVAL, 87},                                 // invalid parameter
-    {EPIPE, 109},                                 // the pipe has been ended
-    {ENOSPC, 112}, {EDQUOT, 112},                 // disk full
-    {ETIMEDOUT, 121},                             // the time-out expired
-    {ENXIO, 152}, {ENODEV, 152},                  // drive not ready: no device behind the name
-    {EFBIG, 223}, {EOVERFLOW, 223},               // the file is too large
+    {ESTALE, err::kNetworkNameGone},
+    {EEXIST, err::kFileExists},
+    {EINVAL, err::kInvalidParameter},
+    {ENOSPC, err::kDiskFull}, {EDQUOT, err::kDiskFull},
+    {ETIMEDOUT, err::kTimedOut},
+    {ENXIO, err::kDriveNotReady}, {ENODEV, err::kDriveNotReady},  // no device behind the name
+    {EFBIG, err::kFileTooLarge}, {EOVERFLOW, err::kFileTooLarge},
 };
 // clang-format on
 
@@ -84,17 +82,19 @@ std::uint16_t map_error(int error, Request request, const char* name) {
   // Creating a file finds no file missing, only a directory on its way (the
   // working directory removed meanwhile, a link into a directory that does
   // not exist): path not found.
-  if (error == ENOENT && (request == Request::create || !directory_exists(name))) return 3;
+  if (error == ENOENT && (request == Request::create || !directory_exists(name))) {
+    return err::kPathNotFound;
+  }
   if (error == EIO) {
-    if (request == Request::read) return kReadFault;
+    if (request == Request::read) return err::kReadFault;
     // A close reports a write that failed late.
-    if (request == Request::write || request == Request::close) return kWriteFault;
-    return kGeneralFailure;
+    if (request == Request::write || request == Request::close) return err::kWriteFault;
+    return err::kGeneralFailure;
   }
   for (const Meaning& meaning : kMeanings) {
     if (meaning.error == error) return meaning.code;
   }
-  return kGeneralFailure;
+  return err::kGeneralFailure;
 }
 
 Result failure(int error, Request request, const char* name) {
@@ -133,7 +133,7 @@ Result open_read(const char* name) {
   struct stat info;
   if (::fstat(static_cast<int>(opened.value), &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(static_cast<int>(opened.value));
-    return {kNoHandle, 5};
+    return {kNoHandle, err::kAccessDenied};
   }
   return opened;
 }

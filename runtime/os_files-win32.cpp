@@ -1,11 +1,13 @@
 // File requests of the runtime on Windows. The runtime's handles are small
 // numbers: 0, 1 and 2 stand for the process's standard handles, and the
 // files the runtime opens take the free places of a table above them. The
-// system's error numbers are the runtime's I/O results as they are.
+// system's error numbers below 256 are mostly the catalogue's I/O results
+// already; one table turns every other one into the catalogue's.
 #include <windows.h>
 
 #include <cstdint>
 
+#include "errors.h"
 #include "os.h"
 
 namespace task::os {
@@ -34,29 +36,49 @@ HANDLE system_handle(int handle) {
   }
 }
 
-// The I/O result of a system error number: the number itself, but for the
-// few failures that the runtime's numbering names otherwise.
+// The system's errors whose I/O result is another number of the catalogue.
+struct Meaning {
+  DWORD error;
+  std::uint16_t code;
+};
+
+// One meaning a line.
+// clang-format off
+constexpr Meaning kMeanings[] = {
+    // A name whose shape leads nowhere: a file used as a directory, a name
+    // that cannot be resolved (a loop of links), a bad name or path, a name
+    // too long.
+    {ERROR_DIRECTORY, err::kPathNotFound}, {ERROR_CANT_RESOLVE_FILENAME, err::kPathNotFound},
+    {ERROR_INVALID_NAME, err::kPathNotFound}, {ERROR_BAD_PATHNAME, err::kPathNotFound},
+    {ERROR_FILENAME_EXCED_RANGE, err::kPathNotFound},
+    // The file is held by another process.
+    {ERROR_SHARING_VIOLATION, err::kAccessDenied}, {ERROR_LOCK_VIOLATION, err::kAccessDenied},
+    {ERROR_WRITE_PROTECT, err::kWriteProtected},
+    {ERROR_NOT_READY, err::kDriveNotReady},
+    {ERROR_OUTOFMEMORY, err::kNotEnoughMemory},
+    {ERROR_HANDLE_DISK_FULL, err::kDiskFull},
+    {ERROR_ALREADY_EXISTS, err::kFileExists},
+};
+// clang-format on
+
+// The I/O result of a system error number: the number itself where the
+// catalogue has it, another where the table above says so, and otherwise a
+// general failure, so that the report's number and the exit status agree.
 std::uint16_t io_result(DWORD error) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return ERROR_ACCESS_DENIED;
-    case ERROR_WRITE_PROTECT:
-      return 150;
-    case ERROR_NOT_READY:
-      return 152;
-    default:
-      // The system's own number, where it fits the I/O result.
-      if (error > 0xFFFF) return ERROR_GEN_FAILURE;
-      return static_cast<std::uint16_t>(error);
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.error == error) return meaning.code;
   }
+  if (error <= 0xFF && err::known(static_cast<std::uint16_t>(error))) {
+    return static_cast<std::uint16_t>(error);
+  }
+  return err::kGeneralFailure;
 }
 
 // The number of the request that just failed; one that failed without
 // saying why is a general failure.
 std::uint16_t last_error() {
   DWORD error = ::GetLastError();
-  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : io_result(error);
+  return error == ERROR_SUCCESS ? err::kGeneralFailure : io_result(error);
 }
 
 // Other processes may read, write and remove the file while it is open, as
@@ -67,7 +89,7 @@ Result open_with(const char* name, DWORD access, DWORD disposition) {
   int place = kFirstFile;
   while (place < kHandles && files[place] != nullptr)
     ++place;
-  if (place == kHandles) return {kNoHandle, ERROR_TOO_MANY_OPEN_FILES};
+  if (place == kHandles) return {kNoHandle, err::kTooManyOpenFiles};
   HANDLE opened =
       ::CreateFileA(name, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return {kNoHandle, last_error()};
@@ -105,7 +127,7 @@ Result write(int handle, const unsigned char* buffer, std::size_t size) {
 
 std::uint16_t close(int handle) {
   if (handle < kFirstFile || handle >= kHandles || files[handle] == nullptr) {
-    return ERROR_INVALID_HANDLE;
+    return err::kInvalidHandle;
   }
   HANDLE released = files[handle];
   files[handle] = nullptr;

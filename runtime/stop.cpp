@@ -9,17 +9,19 @@
 
 namespace task {
 
-std::uint16_t error_number = 0;
-std::uint16_t exit_code = 0;
-
 namespace {
 
-// Present only after a run-time error; its presence makes the exit path
-// write the report.
-const void* error_address = nullptr;
-bool error_recorded = false;
-const Call* error_frame = nullptr;
-const char* error_file = nullptr;
+// The run-time error under way, recorded by run_error: once present, it makes
+// the exit path write the report, and its number is the exit status.
+struct RecordedError {
+  bool present;
+  std::uint16_t number;
+  const void* address;
+  const Call* frame;
+  const char* file;
+};
+RecordedError recorded{};
+
 StopSeam stop_seam = nullptr;
 
 }  // namespace
@@ -31,12 +33,7 @@ void set_stop_seam(StopSeam seam) {
 void run_error(std::uint16_t number, const void* address, const char* file) {
   if (stop_seam != nullptr) stop_seam(number, chain_length(innermost_call));
   os::block_interrupts();
-  error_number = number;
-  exit_code = number;
-  error_address = address;
-  error_frame = innermost_call;
-  error_file = file;
-  error_recorded = true;
+  recorded = {true, number, address, innermost_call, file};
   DO_EXIT();
 }
 
@@ -46,12 +43,16 @@ void HANDLEERROR(std::uint16_t number) {
 
 void DO_EXIT() {
   // No exit procedures and no unit finalization exist.
-  if (error_recorded) {
-    write_report(error_number, error_address, error_frame);
-    write_stop_line(error_number, error_file);
+  std::uint16_t status = 0;
+  if (recorded.present) {
+    write_report(recorded.number, recorded.address, recorded.frame);
+    write_stop_line(recorded.number, recorded.file);
+    status = recorded.number;
   }
   release_file_handles();
-  os::exit_process(exit_code % 256);
+  // Every number of the catalogue is below 256, so the status is the number
+  // itself.
+  os::exit_process(status % 256);
 }
 
 }  // namespace task

@@ -6,10 +6,6 @@
 
 namespace task {
 
-// Process-wide state of the stop road.
-extern std::uint16_t error_number;
-extern std::uint16_t exit_code;
-
 // Stops with run-time error N located at `address`, with the innermost active
 // call as the error frame. Never returns. `file` names the file of a file
 // error, for the line that the stop adds on a terminal.

@@ -1,6 +1,7 @@
 // Binding, opening and closing text files, and the standard text files.
 #include <cstring>
 
+#include "errors.h"
 #include "os.h"
 #include "text_file.h"
 
@@ -27,7 +28,7 @@ void open_standard(TextFile& file, int handle, FileMode mode) {
 // system says that too many files are open (where it has such a limit).
 os::Result open_file(const TextFile& file, os::Result (*open)(const char*)) {
   os::Result opened = open(file.name);
-  if (opened.code == 4 && os::raise_open_limit(10)) opened = open(file.name);
+  if (opened.code == err::kTooManyOpenFiles && os::raise_open_limit(10)) opened = open(file.name);
   return opened;
 }
 
@@ -86,7 +87,7 @@ void REWRITE(TextFile& file) {
 void CLOSE(TextFile& file) {
   if (INOUTRES != 0) return;
   if (file.mode == FileMode::closed) {
-    text::fail(file, 103);
+    text::fail(file, err::kFileNotOpen);
     return;
   }
   if (file.mode == FileMode::writing) text::write_out(file);

@@ -1,4 +1,5 @@
 // Reading number tokens and lines from a text file.
+#include "errors.h"
 #include "number_token.h"
 #include "os.h"
 #include "text_file.h"
@@ -18,7 +19,7 @@ bool is_line_end(unsigned char c) {
 // writing) or 103 (closed).
 bool readable(const TextFile& file) {
   if (file.mode == FileMode::reading) return true;
-  text::fail(file, file.mode == FileMode::writing ? 104 : 103);
+  text::fail(file, file.mode == FileMode::writing ? err::kNotOpenForReading : err::kFileNotOpen);
   return false;
 }
 
@@ -31,7 +32,7 @@ bool has_char(TextFile& file) {
 [[gnu::noinline]] Long read_sint_general(TextFile& file) {
   if (INOUTRES != 0 || !readable(file)) return 0;
   if (!has_char(file)) {
-    text::fail(file, 106);
+    text::fail(file, err::kInvalidNumber);
     return 0;
   }
   // Blanks and line ends before the token are crossed; the file ending here
@@ -48,7 +49,7 @@ bool has_char(TextFile& file) {
   }
   std::optional<std::int32_t> value = convert_number_token(token, length);
   if (!value) {
-    text::fail(file, 106);
+    text::fail(file, err::kInvalidNumber);
     return 0;
   }
   return *value;

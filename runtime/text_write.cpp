@@ -1,4 +1,5 @@
 // Writing numbers, characters and line ends to a text file.
+#include "errors.h"
 #include "os.h"
 #include "text_file.h"
 
@@ -10,7 +11,7 @@ namespace {
 // reading) or 103 (closed).
 bool writable(const TextFile& file) {
   if (file.mode == FileMode::writing) return true;
-  text::fail(file, file.mode == FileMode::reading ? 105 : 103);
+  text::fail(file, file.mode == FileMode::reading ? err::kNotOpenForWriting : err::kFileNotOpen);
   return false;
 }
 
@@ -25,7 +26,8 @@ void pad(TextFile& file, std::int32_t width, std::size_t length) {
 void text::write_out(TextFile& file) {
   if (file.pos == 0) return;
   os::Result put = os::write(file.handle, file.buffer, file.pos);
-  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos) fail(file, 101);
+  if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos)
+    fail(file, err::kWriteFailed);
   file.pos = 0;
 }
 

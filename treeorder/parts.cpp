@@ -41,13 +41,14 @@ void ENDS(const std::uint32_t* in_part, Integer H1, Integer H2, Integer& MIN, In
 
 }  // namespace
 
-void PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2, Integer& MIN1, Integer& MAX1,
-           Integer& MIN2, Integer& MAX2) {
+BOUNDS PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2) {
+  BOUNDS B;
   MEASURING = MEASURING + 1;
   for (std::int32_t I = Z1.value(); I <= M.value() - 1; ++I)
     IN_LEFT[ZX.at(I)] = MEASURING;
   for (std::int32_t I = M.value() + 1; I <= Z2.value(); ++I)
     IN_RIGHT[ZX.at(I)] = MEASURING;
-  ENDS(IN_LEFT, H1, H2, MIN1, MAX1);
-  ENDS(IN_RIGHT, H1, H2, MIN2, MAX2);
+  ENDS(IN_LEFT, H1, H2, B.MIN1, B.MAX1);
+  ENDS(IN_RIGHT, H1, H2, B.MIN2, B.MAX2);
+  return B;
 }

@@ -4,8 +4,12 @@
 
 using namespace task;
 
-void PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2, Integer& MIN1, Integer& MAX1,
-           Integer& MIN2, Integer& MAX2) {
+BOUNDS PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2) {
+  BOUNDS B;
+  Integer& MIN1 = B.MIN1;
+  Integer& MAX1 = B.MAX1;
+  Integer& MIN2 = B.MIN2;
+  Integer& MAX2 = B.MAX2;
   Integer I;
   Integer J;
 
@@ -32,4 +36,5 @@ void PARTS(Integer Z1, Integer M, Integer Z2, Integer H1, Integer H2, Integer& M
       }
     });
   });
+  return B;
 }

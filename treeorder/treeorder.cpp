@@ -26,10 +26,6 @@ POINT HEAD;
   TASK_CALL;
   POINT P;
   Integer M;
-  Integer MIN1;
-  Integer MAX1;
-  Integer MIN2;
-  Integer MAX2;
 
   // Empty range.
   if (Z2 < Z1) return NIL;
@@ -56,18 +52,18 @@ POINT HEAD;
 
   // Both parts: the first and the last position of H1..H2 that holds a
   // character of Z1..M - 1, and of M + 1..Z2.
-  PARTS(Z1, M, Z2, H1, H2, MIN1, MAX1, MIN2, MAX2);
+  const BOUNDS B = PARTS(Z1, M, Z2, H1, H2);
 
   // Left child, with all its output, before the right child.
-  if (M - 1 >= Z1 && MAX1 >= MIN1) {
-    P->LEFT = GEN(Z1, M - 1, MIN1, MAX1);
+  if (M - 1 >= Z1 && B.MAX1 >= B.MIN1) {
+    P->LEFT = GEN(Z1, M - 1, B.MIN1, B.MAX1);
   } else {
     P->LEFT = NIL;
   }
 
   // Right child.
-  if (M + 1 <= Z2 && MAX2 >= MIN2) {
-    P->RIGHT = GEN(M + 1, Z2, MIN2, MAX2);
+  if (M + 1 <= Z2 && B.MAX2 >= B.MIN2) {
+    P->RIGHT = GEN(M + 1, Z2, B.MIN2, B.MAX2);
   } else {
     P->RIGHT = NIL;
   }

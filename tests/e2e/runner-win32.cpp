@@ -2,10 +2,13 @@
 // process of its own in a fresh directory, with its standard output a pipe,
 // a disk file or no handle at all. FIFOs, devices in a file's place, limits,
 // signals and terminals are POSIX surroundings; their rows are skipped here.
+// Symbolic links are made where the system lets this process make them.
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "child.h"
 #include "files.h"
@@ -20,6 +23,113 @@ namespace {
 using test_files::read_file;
 using test_files::write_file;
 
+// One word of a command line, as the C run-time library splits it again.
+std::string quoted(const std::string& word) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are doubled before a quote, which is escaped itself.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+// True while `path`, in a directory that exists, names something, if only
+// a link that leads nowhere (one through a file is "path not found").
+bool named(const fs::path& path) {
+  if (::GetFileAttributesA(path.string().c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  return ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+// Waits up to 10 s for `done`, and tells whether it came.
+template <class Done>
+bool wait_for(Done done) {
+  for (int wait = 0; wait < 200 && !done(); ++wait)
+    ::Sleep(50);
+  return done();
+}
+
+// Starts the host's `program` from its /bin with `arguments`, in `dir`. Only
+// wine has a host, whose programs it runs when asked for their file under
+// Z:, the host's root. It gives no handle to wait on, so a caller looks for
+// the program's effect instead.
+bool start_host(const std::string& program, const std::string& arguments, const fs::path& dir) {
+  const fs::path path = fs::path("Z:\\bin") / program;
+  if (::GetFileAttributesA(path.string().c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  std::string command_line = program + " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(path.string().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, dir.string().c_str(), &startup, &process)) {
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+// Whether the links are the host's, made by its ln.
+bool host_links = false;
+
+// Makes `name` in `dir` a symbolic link to `target`, a relative name with
+// '/' between its parts. Windows makes links for a process with the right to.
+// Wine makes none itself, but the host's ln does, and the programs under wine
+// meet its links as a user's.
+bool make_link(const fs::path& dir, const std::string& target, const std::string& name) {
+  std::error_code error;
+  fs::create_symlink(fs::path(target).make_preferred(), dir / name, error);
+  if (!error) return true;
+  if (!start_host("ln", "-s " + quoted(target) + " " + quoted(name), dir)) return false;
+  host_links = true;
+  return wait_for([&] { return named(dir / name); });
+}
+
+// Removes a link that make_link made, when it goes. Wine can remove none of
+// the host's links (it takes a link to a file for the file), and the removal
+// of a directory that still holds one never ends there, so the host's rm
+// removes them.
+class Link {
+ public:
+  Link(fs::path dir, std::string name) : dir_(std::move(dir)), name_(std::move(name)) {}
+  ~Link() {
+    if (name_.empty()) return;
+    if (host_links) {
+      if (start_host("rm", "-f " + e2e::quoted(name_), dir_)) {
+        wait_for([&] { return !named(dir_ / name_); });
+      }
+      return;
+    }
+    std::error_code error;
+    fs::remove(dir_ / name_, error);
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+ private:
+  fs::path dir_;
+  std::string name_;
+};
+
+// Whether this process can make symbolic links, tried once.
+bool links_here() {
+  static const bool can = [] {
+    test_files::TempDir dir("task-e2e-link");
+    write_file(dir.path() / "target", "linked");
+    if (!make_link(dir.path(), "target", "link")) return false;
+    Link link(dir.path(), "link");
+    return read_file(dir.path() / "link") == "linked";
+  }();
+  return can;
+}
+
 }  // namespace
 
 std::string cannot_run_here(const Env& env) {
@@ -29,6 +139,11 @@ std::string cannot_run_here(const Env& env) {
   // handle, and arguments.
   Env here;
   if (env.input == InputKind::directory) here.input = env.input;
+  // A name that leads nowhere, where links can be made.
+  if ((env.input == InputKind::link_to_itself || env.input == InputKind::link_through_a_file) &&
+      links_here()) {
+    here.input = env.input;
+  }
   if (env.output == OutputKind::directory) here.output = env.output;
   here.existing_output = env.existing_output;
   if (env.stdout_kind == Stdout::file || env.stdout_kind == Stdout::closed) {
@@ -38,9 +153,13 @@ std::string cannot_run_here(const Env& env) {
     here.stderr_kind = env.stderr_kind;
   }
   here.args = env.args;
-  return here == env ? ""
-                     : "needs surroundings that Windows does not give (a FIFO, a device, a limit, "
-                       "a signal or a terminal)";
+  if (here == env) return "";
+  if (here.input != env.input &&
+      (env.input == InputKind::link_to_itself || env.input == InputKind::link_through_a_file)) {
+    return "needs symbolic links, which this process cannot make";
+  }
+  return "needs surroundings that Windows does not give (a FIFO, a device, a limit, a signal or "
+         "a terminal)";
 }
 
 Outcome run(const char* path, Program program, const Row& row) {
@@ -52,9 +171,21 @@ Outcome run(const char* path, Program program, const Row& row) {
   const fs::path output = run_dir / output_name(program);
   const fs::path report = dir.path() / "stdout";
 
+  // Declared after the directory, so that it goes first.
+  std::optional<Link> link;
   if (row.input != kNoInput) {
     if (env.input == InputKind::directory) {
       fs::create_directory(input);
+    } else if (env.input == InputKind::link_to_itself) {
+      if (make_link(run_dir, input_name(program), input_name(program))) {
+        link.emplace(run_dir, input_name(program));
+      }
+    } else if (env.input == InputKind::link_through_a_file) {
+      write_file(run_dir / kLinkedThrough, row.input);
+      if (make_link(run_dir, std::string(kLinkedThrough) + "/" + input_name(program),
+                    input_name(program))) {
+        link.emplace(run_dir, input_name(program));
+      }
     } else {
       write_file(input, row.input);
     }

@@ -318,6 +318,13 @@ Outcome run(const char* path, Program program, const Row& row) {
       case InputKind::proc_self_mem:
         fs::create_symlink("/proc/self/mem", input);
         break;
+      case InputKind::link_to_itself:
+        fs::create_symlink(input_name(program), input);
+        break;
+      case InputKind::link_through_a_file:
+        write_file(dir.run() / kLinkedThrough, row.input);
+        fs::create_symlink(fs::path(kLinkedThrough) / input_name(program), input);
+        break;
     }
   }
   switch (env.output) {

@@ -31,7 +31,12 @@ enum class InputKind {
   // A FIFO whose writer, once the program has opened it, removes it and the
   // run directory, and then delivers the bytes.
   fifo_run_dir_removed,
+  link_to_itself,       // a symbolic link that points to itself
+  link_through_a_file,  // a symbolic link whose target goes through a regular file
 };
+
+// The regular file that a link_through_a_file input leads through.
+inline const char* const kLinkedThrough = "plain";
 enum class OutputKind {
   regular,
   directory,
