@@ -167,6 +167,8 @@ void check_program(const char* path, Program program, const Row& row) {
   ASSERT_NE(path[0], '\0') << "program not built";
   const std::string reason = cannot_run_here(row.env);
   if (!reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string why = emulator_cannot_give(row.env, path); !why.empty())
+    GTEST_SKIP() << why;
 #if defined(TASK_SANITIZED)
   if (row.env.address_space_kib > 0 || row.env.data_kib > 0)
     GTEST_SKIP() << "the sanitizers reserve terabytes of address space and cannot start under a "

@@ -290,6 +290,10 @@ TEST(ReportAddresses, SameOnEveryRunOfOneBuild) {
   int randomisation = 0;
   setting >> randomisation;
   if (randomisation == 0) GTEST_SKIP() << "address-space randomisation is off";
+  if (!e2e::emulator().empty()) {
+    GTEST_SKIP() << "under emulation: the emulator places the program's image at one address on "
+                    "every run";
+  }
   struct Failing {
     e2e::Program program;
     const Profile& profile;

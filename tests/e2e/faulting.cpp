@@ -3,7 +3,9 @@
 // its own: 1 an integer division by zero, 2 a division whose quotient does
 // not fit, 3 a store to memory that is not there, 4 an instruction that
 // does not exist. The programs' checks come before any such fault; this one
-// has none, so that the fault net alone stops it.
+// has none, so that the fault net alone stops it. 5 and 6 are the divisions
+// of 1 and 2 made as the programs make them, through the checked division,
+// which tests the divisor on every processor, whether or not it traps.
 #include <cstdint>
 
 #include "task.h"
@@ -30,6 +32,8 @@ volatile std::uintptr_t NOWHERE = 16;
   if (KIND == 3)
     *reinterpret_cast<volatile std::int32_t*>(NOWHERE) = 1;  // NOLINT(performance-no-int-to-ptr)
   if (KIND == 4) __builtin_trap();
+  if (KIND == 5) QUOTIENT = div(Long(LOWEST), Long(ZERO)).value();
+  if (KIND == 6) QUOTIENT = div(Long(LOWEST), Long(MINUS_ONE)).value();
 }
 
 void MAIN_BODY() {

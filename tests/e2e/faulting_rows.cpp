@@ -18,8 +18,15 @@ using e2e::kAbsent;
 using e2e::Row;
 
 const std::vector<Row> kRows = {
+// Only the x86 processors trap on an integer division: elsewhere a division
+// by zero gives some number, and the quotient that does not fit another.
+#if defined(__x86_64__) || defined(__i386__)
     {"integer_division_by_zero_is_200", "1\r\n", kAbsent, 200, 2},
     {"quotient_that_does_not_fit_is_200", "2\r\n", kAbsent, 200, 2},
+#endif
+    // The programs' own divisions test the divisor first, on every processor.
+    {"checked_division_by_zero_is_200", "5\r\n", kAbsent, 200, 2},
+    {"checked_quotient_that_does_not_fit_is_200", "6\r\n", kAbsent, 200, 2},
     {"store_to_memory_not_there_is_216", "3\r\n", kAbsent, 216, 2},
     {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2},
 };

@@ -91,10 +91,21 @@ bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulato
     std::string stat = read_file(thread.path() / "stat");
     std::size_t paren = stat.rfind(')');
     if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S') continue;
+    // An emulator makes the host's system calls, which a runner built for
+    // the emulated processor numbers otherwise: the kernel's wait for the
+    // FIFO's other end tells.
+    if (!emulator.empty()) {
+      if (read_file(thread.path() / "wchan") == "wait_for_partner") return true;
+      continue;
+    }
     std::istringstream syscall(read_file(thread.path() / "syscall"));
     long number = -1;
     syscall >> number;
-    if (number == SYS_openat || number == SYS_open) return true;
+#ifdef SYS_open
+    if (number == SYS_open) return true;
+#endif
+    // The newer architectures have only openat.
+    if (number == SYS_openat) return true;
   }
   return false;
 }
@@ -136,19 +147,24 @@ bool empty_dev() {
 
 // A pipe of one page that holds all but kSlowPipeRoom bytes of filler when
 // the program starts, non-blocking on the program's side, and a reader that
-// starts late and takes a little at a time.
-constexpr std::size_t kSlowPipePage = 4096;
+// starts late and takes a little at a time. The system gives the pipe at
+// least one of its own pages, whatever their size; the filler is measured
+// by the size it gave.
 constexpr std::size_t kSlowPipeRoom = 40;
 
-bool fill_slow_pipe(const int ends[2]) {
-  if (::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(kSlowPipePage)) < 0) return false;
-  std::string filler(kSlowPipePage - kSlowPipeRoom, 'x');
+// The filler's size, or 0 when the pipe could not be made so.
+std::size_t fill_slow_pipe(const int ends[2]) {
+  const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+  if (page <= 0 || ::fcntl(ends[1], F_SETPIPE_SZ, page) < 0) return 0;
+  const int size = ::fcntl(ends[1], F_GETPIPE_SZ);
+  if (size <= static_cast<int>(kSlowPipeRoom)) return 0;
+  std::string filler(static_cast<std::size_t>(size) - kSlowPipeRoom, 'x');
   if (::write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
-    return false;
-  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0;
+    return 0;
+  return ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0 ? filler.size() : 0;
 }
 
-std::string read_slowly(int handle) {
+std::string read_slowly(int handle, std::size_t filler) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string bytes;
   char chunk[256];
@@ -158,8 +174,7 @@ std::string read_slowly(int handle) {
     bytes.append(chunk, static_cast<std::size_t>(got));
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return bytes.size() < kSlowPipePage - kSlowPipeRoom ? ""
-                                                      : bytes.substr(kSlowPipePage - kSlowPipeRoom);
+  return bytes.size() < filler ? "" : bytes.substr(filler);
 }
 
 // Whether the executable names a program interpreter (a loader that maps
@@ -352,13 +367,14 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   int pty_master = -1;
   int slow_read_end = -1;
+  std::size_t filler = 0;
   switch (env.stdout_kind) {
     case Stdout::pipe:
       options.out = test_child::Handle::pipe();
       break;
     case Stdout::slow_pipe: {
       int ends[2];
-      if (::pipe(ends) != 0 || !fill_slow_pipe(ends)) return {};
+      if (::pipe(ends) != 0 || (filler = fill_slow_pipe(ends)) == 0) return {};
       slow_read_end = ends[0];
       options.out = give(ends[1]);
       break;
@@ -402,6 +418,19 @@ Outcome run(const char* path, Program program, const Row& row) {
     // The main body runs on a thread of its own, which strace follows (-f).
     options.argv = {"strace", "-f", "-o", trace.string(), "-e", "inject=" + env.inject};
   }
+  // An emulator run as a program of the emulated processor only pretends to
+  // set the memory limits of its own process, which it keeps for itself:
+  // the system's prlimit sets them on the process that then runs it.
+  if (!emulator().empty() && (env.address_space_kib > 0 || env.data_kib > 0 || env.stack_kib > 0)) {
+    options.argv.emplace_back("prlimit");
+    auto limit = [&options](const char* option, int kib) {
+      if (kib > 0) options.argv.push_back(option + std::to_string(rlim_t(kib) * 1024));
+    };
+    limit("--as=", env.address_space_kib);
+    limit("--data=", env.data_kib);
+    limit("--stack=", env.stack_kib);
+    options.argv.emplace_back("--");
+  }
   options.argv.insert(options.argv.end(), emulator().begin(), emulator().end());
   options.argv.emplace_back(path);
   options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
@@ -415,7 +444,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   std::thread slow_reader;
   std::string slow_report;
   if (slow_read_end >= 0)
-    slow_reader = std::thread([&] { slow_report = read_slowly(slow_read_end); });
+    slow_reader = std::thread([&] { slow_report = read_slowly(slow_read_end, filler); });
 
   pid_t writer = -1;
   if (env.input == InputKind::fifo_chunks) writer = start_chunk_writer(input, row.input);

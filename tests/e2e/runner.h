@@ -136,6 +136,10 @@ Outcome run(Program program, const Row& row);
 // Why this system cannot give a run these surroundings ("needs root: ..."),
 // or "" when it can; the rows it cannot are skipped with that reason.
 std::string cannot_run_here(const Env& env);
+// Why the emulator cannot give a run of the program at `path` these
+// surroundings, or "" when it can (and when there is none); the rows it
+// cannot are skipped with that reason.
+std::string emulator_cannot_give(const Env& env, const char* path);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names
