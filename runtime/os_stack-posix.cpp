@@ -1,7 +1,6 @@
 // The large stack of POSIX systems: the main body runs on a thread of its
 // own, started on memory the runtime reserves, while the process's first
 // thread waits for the process to end.
-#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -40,23 +39,16 @@ constexpr std::size_t kGuardSize = kMiB;
 #define MAP_NORESERVE 0
 #endif
 
-// The size of the system's huge pages, or 0 where it has none or does not
-// say.
-std::size_t huge_page_size() {
-#if defined(__linux__)
-  int handle = ::open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return 0;
-  char text[24];
-  const ssize_t got = ::read(handle, text, sizeof text);
-  ::close(handle);
-  std::size_t size = 0;
-  for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i)
-    size = size * 10 + static_cast<std::size_t>(text[i] - '0');
-  // A power of two, or nothing.
-  return (size & (size - 1)) == 0 ? size : 0;
-#else
-  return 0;
-#endif
+// The span that one page of page-table entries maps: the size of the huge
+// pages of a system whose huge pages are made a table level up, as Linux
+// makes them (2 MiB with 4 KiB pages, 32 MiB with 16 KiB, 512 MiB with 64
+// KiB), or a multiple of it where the entries are smaller than a pointer or
+// the system makes its huge pages smaller (1 MiB on s390x, 2 MiB with
+// 32-bit extended page tables). A boundary of this span is a boundary of the
+// system's huge pages either way; reading it from the page size costs no
+// request of the system, which every run would pay.
+std::size_t huge_page_size(std::size_t page) {
+  return page * (page / sizeof(void*));
 }
 
 struct Stack {
@@ -69,8 +61,7 @@ struct Stack {
 // huge-page boundary, so that huge pages fill it from the top down (a huge
 // page more is reserved, and its unused ends handed back); otherwise the
 // kernel is left to place huge pages where it can.
-bool reserve(std::size_t size, std::size_t huge_page, Stack& stack) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+bool reserve(std::size_t size, std::size_t page, std::size_t huge_page, Stack& stack) {
   const std::size_t deep = size - kTopSize;
   const std::size_t align = huge_page != 0 && huge_page <= deep / 4 ? huge_page : page;
   const std::size_t whole = kGuardSize + size;
@@ -162,10 +153,11 @@ bool start_thread(const Stack& stack) {
 
 [[noreturn]] void run_on_large_stack(void (*body)()) {
   stack_body = body;
-  const std::size_t huge_page = huge_page_size();
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t huge_page = huge_page_size(page);
   Stack stack;
   for (std::size_t size : kStackSizes) {
-    if (reserve(size, huge_page, stack)) break;
+    if (reserve(size, page, huge_page, stack)) break;
   }
   if (stack.base != nullptr) {
     const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
