@@ -23,24 +23,6 @@ namespace {
 using test_files::read_file;
 using test_files::write_file;
 
-// One word of a command line, as the C run-time library splits it again.
-std::string quoted(const std::string& word) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes are doubled before a quote, which is escaped itself.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
 // True while `path`, in a directory that exists, names something, if only
 // a link that leads nowhere (one through a file is "path not found").
 bool named(const fs::path& path) {
@@ -87,7 +69,8 @@ bool make_link(const fs::path& dir, const std::string& target, const std::string
   std::error_code error;
   fs::create_symlink(fs::path(target).make_preferred(), dir / name, error);
   if (!error) return true;
-  if (!start_host("ln", "-s " + quoted(target) + " " + quoted(name), dir)) return false;
+  if (!start_host("ln", "-s " + test_child::quoted(target) + " " + test_child::quoted(name), dir))
+    return false;
   host_links = true;
   return wait_for([&] { return named(dir / name); });
 }
@@ -102,7 +85,7 @@ class Link {
   ~Link() {
     if (name_.empty()) return;
     if (host_links) {
-      if (start_host("rm", "-f " + e2e::quoted(name_), dir_)) {
+      if (start_host("rm", "-f " + test_child::quoted(name_), dir_)) {
         wait_for([&] { return !named(dir_ / name_); });
       }
       return;

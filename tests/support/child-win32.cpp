@@ -39,24 +39,6 @@ bool make_pipe(HANDLE& launcher_end, HANDLE& child_end) {
   return true;
 }
 
-// One word of a command line, as the C run-time library splits it again.
-std::string quoted(const std::string& word) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes are doubled before a quote, which is escaped itself.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
 // An inheritable copy of `handle`, or nullptr.
 HANDLE inheritable(HANDLE handle) {
   HANDLE copy = nullptr;
@@ -74,6 +56,24 @@ void close(HANDLE& handle) {
 }
 
 }  // namespace
+
+// One word of a command line, as the C run-time library splits it again.
+std::string quoted(const std::string& word) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are doubled before a quote, which is escaped itself.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
 
 Child::Child(const Options& options) {
   // The child's standard handles, each an inheritable handle of its own

@@ -99,4 +99,10 @@ Result run(const Options& options,
 // The full path of `name` on PATH, or "" where it is not there.
 std::string find_on_path(const std::string& name);
 
+#if defined(_WIN32)
+// One word of a command line, quoted so that the C run-time library splits
+// it out again unchanged.
+std::string quoted(const std::string& word);
+#endif
+
 }  // namespace test_child
