@@ -19,10 +19,4 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 set(TASK_TEST_FIXTURE FIXTURES_REQUIRED wine)
 
 # Each program as a command of the build host, for the examples' script.
-foreach(program partcount spreadcut treeorder)
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/wine/${program}
-       CONTENT "#!/bin/sh\n${wine_env}\nexec '${TASK_WINE}' '$<TARGET_FILE:${program}>' \"$@\"\n"
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                        WORLD_READ WORLD_EXECUTE)
-  set(TASK_RUN_${program} ${CMAKE_BINARY_DIR}/wine/${program})
-endforeach()
+task_host_commands(wine "${wine_env}\n" "'${TASK_WINE}'")
