@@ -1,0 +1,44 @@
+// Process services of the runtime on WASI: exit, standard handles, memory,
+// and the faults and program image that a WebAssembly module does not have.
+#include <stdlib.h>
+
+#include <cstdint>
+
+#include "os.h"
+
+namespace task::os {
+
+[[noreturn]] void exit_process(int status) {
+  // Ends the module at once with the status: no library's clean-up runs.
+  ::_Exit(status);
+}
+
+void prepare_standard_handles() {
+  // The host gives the standard handles open, and a module has no signals
+  // that a write could raise.
+}
+
+void* map_memory(std::size_t size) {
+  // The module's memory grows at its end; the C library's allocator hands
+  // out what it has grown by.
+  return ::aligned_alloc(16, size);
+}
+
+void install_fault_handlers(FaultHandler) {
+  // A module cannot catch a fault: an instruction that faults ends it (the
+  // host tells why), and there are no interrupt keys.
+}
+
+void block_interrupts() {}
+
+// A module's code is not in its memory: there is no image to locate places
+// in (see calls.h).
+std::uintptr_t image_base() {
+  return 0;
+}
+
+bool image_contains(const void*) {
+  return false;
+}
+
+}  // namespace task::os
