@@ -54,6 +54,8 @@ class CallGuard {
 // Opens a procedure, function or main body. The function must not be inlined
 // (declare it [[gnu::noinline]]), so that its return location is its own.
 #define TASK_CALL ::task::CallGuard task_call_guard_(__builtin_return_address(0))
+// The same, for a function that stands in for the function NAME.
+#define TASK_CALL_AS(NAME) TASK_CALL
 
 #else
 
@@ -112,6 +114,10 @@ class CallGuard {
 
 #define TASK_CALL \
   ::task::CallGuard task_call_guard_(::task::kLocation<::task::location_of(__builtin_FUNCTION())>)
+// The same, for a function that stands in for the function NAME: its places
+// are NAME's.
+#define TASK_CALL_AS(NAME) \
+  ::task::CallGuard task_call_guard_(::task::kLocation<::task::location_of(#NAME)>)
 
 #endif
 
