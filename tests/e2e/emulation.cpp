@@ -23,7 +23,36 @@ bool is_32_bit(const char* path) {
 
 }  // namespace
 
+// What a WebAssembly module, run as a command under node, cannot be given:
+// WASI has no signals, no process limits, no FIFOs or devices that a module
+// opens, and node itself is the process that the limits, the terminals and
+// the failed system calls would meet.
+std::string module_cannot_give(const Env& env) {
+  if (env.signal != 0 || !env.ignored_keys.empty() || env.faults_blocked) {
+    return "WebAssembly: a module has no signals, so no interrupt keys and no fault signals";
+  }
+  if (env.stack_kib > 0 || env.address_space_kib > 0 || env.data_kib > 0 || env.file_size >= 0 ||
+      env.open_files != OpenFiles::unlimited) {
+    return "WebAssembly: a module has no process limits; the row's limit would bound node, "
+           "which runs it, and node does not start under it";
+  }
+  if (env.output == OutputKind::symlink_to_dev_full || env.input == InputKind::proc_self_mem) {
+    return "WebAssembly: a module opens only what lies in its own directory, and node's WASI "
+           "does not follow a link out of it to a device";
+  }
+  if (env.processor_fault) {
+    return "WebAssembly: a processor fault ends the module, which cannot catch it; the engine "
+           "tells why and run-wasi ends with 134";
+  }
+  if (!env.inject.empty()) {
+    return "WebAssembly: the system calls are node's, which strace cannot tell from the module's";
+  }
+  if (env.empty_dev) return "WebAssembly: node does not start without /dev";
+  return "";
+}
+
 std::string emulator_cannot_give(const Env& env, const char* path) {
+  if (is_module(path)) return module_cannot_give(env);
   if (emulator().empty()) return "";
   if (env.open_files != OpenFiles::unlimited) {
     return "under emulation: the emulator opens the program's file and more before the program "
