@@ -12,6 +12,7 @@
 #include "about.h"
 #include "calls.h"
 #include "errors.h"
+#include "faults.h"
 #include "memory_system.h"
 #include "os.h"
 #include "stop.h"
@@ -205,6 +206,27 @@ TEST_F(StopRoad, NormalEndWritesNothing) {
   EXPECT_EQ(MemorySystem::exit_of([] { task::DO_EXIT(); }), 0);
   EXPECT_EQ(system_.standard_output, "");
   EXPECT_EQ(system_.standard_error, "");
+}
+
+// Each kind of fault that a system's fault net tells, to its run-time error.
+TEST(FaultNumbers, EachKindHasItsError) {
+  using task::os::FaultKind;
+  struct Row {
+    FaultKind kind;
+    std::uint16_t number;
+  };
+  const Row kRows[] = {
+      {FaultKind::integer_divide, 200},  {FaultKind::integer_overflow, 215},
+      {FaultKind::float_divide, 200},    {FaultKind::float_overflow, 205},
+      {FaultKind::float_underflow, 206}, {FaultKind::float_invalid, 216},
+      {FaultKind::float_other, 207},     {FaultKind::bound_range, 201},
+      {FaultKind::stack_overflow, 202},  {FaultKind::bad_access, 216},
+      {FaultKind::bad_instruction, 216}, {FaultKind::trap, 216},
+      {FaultKind::interrupt_key, 217},
+  };
+  for (const Row& row : kRows) {
+    EXPECT_EQ(task::error_of(row.kind), row.number) << "kind " << static_cast<int>(row.kind);
+  }
 }
 
 const task::About kAbout = {"partcount", "Reads t2.in, writes t2.out.\n"};
