@@ -1,11 +1,13 @@
-// File requests of the runtime on WASI, and the one table that turns the
-// system's error codes (errno, WASI's own numbering behind the C library's
-// names) into the catalogue's I/O results. Names are relative to the
+// The runtime's table of requests on WASI (files, standard handles and the
+// exit), and the one table that turns the system's error codes (errno,
+// WASI's own numbering behind the C library's names) into the catalogue's
+// I/O results. Names are relative to the
 // current directory, which the host gives the module as a directory it may
 // open files in. The standard handles are the host's and are never closed;
 // every file the module opens gets a handle above them and above that
 // directory's.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "errors.h"
 #include "os.h"
+#include "os_tables-wasi.h"
 
 namespace task::os {
 
@@ -33,55 +36,15 @@ bool directory_exists(const char* name) {
   return ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-enum class Request : std::uint8_t { open, create, read, write, close };
+using Request = FileRequest;
 
-struct Meaning {
-  int error;
-  std::uint16_t code;
-};
-
-// Every error that WASI names for an open, read, write or close, with the I/O
-// result of the same meaning, as on POSIX systems; a name that leads outside
-// the directories the module was given (ENOTCAPABLE) is access denied.
-// clang-format off
-constexpr Meaning kMeanings[] = {
-    {ENOENT, err::kFileNotFound},
-    {ENOTDIR, err::kPathNotFound}, {ENAMETOOLONG, err::kPathNotFound}, {ELOOP, err::kPathNotFound},
-    {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
-    {EACCES, err::kAccessDenied}, {EPERM, err::kAccessDenied}, {EISDIR, err::kAccessDenied},
-    {EROFS, err::kAccessDenied}, {ETXTBSY, err::kAccessDenied}, {EBUSY, err::kAccessDenied},
-    {ENOTCAPABLE, err::kAccessDenied},
-    {EBADF, err::kInvalidHandle},
-    {ENOMEM, err::kNotEnoughMemory},
-    {EOPNOTSUPP, err::kNotSupported},
-    {ENETDOWN, err::kNetworkError}, {ENETUNREACH, err::kNetworkError},
-    {ENETRESET, err::kNetworkError}, {ECONNABORTED, err::kNetworkError},
-    {ECONNRESET, err::kNetworkError}, {EHOSTUNREACH, err::kNetworkError},
-    {ENOLINK, err::kNetworkError},
-    {ESTALE, err::kNetworkNameGone},
-    {EEXIST, err::kFileExists},
-    {EINVAL, err::kInvalidParameter},
-    {ENOSPC, err::kDiskFull}, {EDQUOT, err::kDiskFull},
-    {ETIMEDOUT, err::kTimedOut},
-    {ENXIO, err::kDriveNotReady}, {ENODEV, err::kDriveNotReady},
-    {EFBIG, err::kFileTooLarge}, {EOVERFLOW, err::kFileTooLarge},
-};
-// clang-format on
-
+// The I/O result of a failed request on `name`: the table's, except that an
+// open of a missing file whose directory is missing too finds no path.
 std::uint16_t map_error(int error, Request request, const char* name) {
-  if (error == 0) return 0;
-  if (error == ENOENT && (request == Request::create || !directory_exists(name))) {
+  if (error == ENOENT && request == Request::open && !directory_exists(name)) {
     return err::kPathNotFound;
   }
-  if (error == EIO) {
-    if (request == Request::read) return err::kReadFault;
-    if (request == Request::write || request == Request::close) return err::kWriteFault;
-    return err::kGeneralFailure;
-  }
-  for (const Meaning& meaning : kMeanings) {
-    if (meaning.error == error) return meaning.code;
-  }
-  return err::kGeneralFailure;
+  return io_result(error, request);
 }
 
 Result open_with(const char* name, int flags, Request request) {
@@ -91,8 +54,6 @@ Result open_with(const char* name, int flags, Request request) {
     if (errno != EINTR) return {kNoHandle, map_error(errno, request, name)};
   }
 }
-
-}  // namespace
 
 Result open_read(const char* name) {
   Result opened = open_with(name, O_RDONLY, Request::open);
@@ -159,5 +120,33 @@ bool write_all(int handle, const char* data, std::size_t size) {
   }
   return true;
 }
+
+void prepare_standard_handles() {
+  // The host gives the standard handles open, and a module has no signals
+  // that a write could raise.
+}
+
+void exit_now(int status) {
+  // Ends the module at once with the status: no library's clean-up runs.
+  ::_Exit(status);
+}
+
+}  // namespace
+
+constexpr Requests kSystemRequests = {
+    .open_read = open_read,
+    .open_write = open_write,
+    .read = read,
+    .write = write,
+    .close = close,
+    .is_char_device = is_char_device,
+    .is_terminal = is_terminal,
+    .raise_open_limit = raise_open_limit,
+    .write_all = write_all,
+    .prepare_standard_handles = prepare_standard_handles,
+    .exit_process = exit_now,
+};
+
+constinit Requests requests = kSystemRequests;
 
 }  // namespace task::os

@@ -1,27 +1,20 @@
-// Process services of the runtime on WASI: exit, standard handles, memory,
-// and the faults and program image that a WebAssembly module does not have.
+// Process services of the runtime on WASI: memory, and the faults and the
+// program image that a WebAssembly module does not have.
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "os.h"
 
 namespace task::os {
 
-[[noreturn]] void exit_process(int status) {
-  // Ends the module at once with the status: no library's clean-up runs.
-  ::_Exit(status);
-}
-
-void prepare_standard_handles() {
-  // The host gives the standard handles open, and a module has no signals
-  // that a write could raise.
-}
-
 void* map_memory(std::size_t size) {
   // The module's memory grows at its end; the C library's allocator hands
   // out what it has grown by.
-  return ::aligned_alloc(16, size);
+  void* memory = ::aligned_alloc(16, size);
+  if (memory != nullptr) std::memset(memory, 0, size);
+  return memory;
 }
 
 void install_fault_handlers(FaultHandler) {
