@@ -161,9 +161,9 @@ bool image_contains(const void* pc);
 //   run_on_large_stack sets the limit; 0 means no test.
 // - processor faults that a program can catch, and interrupt keys: its
 //   install_fault_handlers and block_interrupts then do nothing, and a fault
-//   ends the run as the system ends it. The checks, the heap and the stack
-//   test above still stop with their numbers, for no stop of the runtime
-//   depends on a fault.
+//   ends the run as the system ends it. The programs' checks and the heap
+//   test before they act (a zero divisor, a nil record), so they still
+//   stop with their numbers, and the stack test above gives 202.
 // - a second thread: the main body runs on the thread that started it.
 extern std::uintptr_t stack_limit;
 
