@@ -15,7 +15,3 @@
 // The program's F as an iteration with the recursion's outcome, its report
 // included, for hosts whose stack cannot hold the deepest runs.
 [[gnu::noinline]] task::Long F_STEPPED(task::Integer S, task::Integer T, task::Integer K);
-
-// The program's F as an iteration with the recursion's outcome, its report
-// included, for hosts whose stack cannot hold the deepest runs.
-[[gnu::noinline]] task::Long F_STEPPED(task::Integer S, task::Integer T, task::Integer K);

@@ -75,8 +75,10 @@ constexpr std::uint32_t location_of(const char* name) {
 // The identifier of the function now running.
 extern std::uint32_t current_location;
 
+// A call record keeps a location as a pointer, which is never followed.
 inline const void* as_location(std::uint32_t id) {
-  return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id));
+  return reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+      static_cast<std::uintptr_t>(id));
 }
 
 #define TASK_RETURN_LOCATION() ::task::as_location(::task::current_location)

@@ -14,7 +14,7 @@ namespace {
 
 using e2e::Row;
 
-Row row(const char* name, const char* input, e2e::Env env = {}) {
+Row row(const char* name, const char* input, const e2e::Env& env = {}) {
   return {name, input, e2e::kAnyOutput, 0, 0, env};
 }
 
