@@ -30,7 +30,12 @@ add_custom_target(web ALL
   COMMAND ${CMAKE_COMMAND} -E copy ${web_sources} ${TASK_WEB_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:partcount> $<TARGET_FILE:spreadcut>
           $<TARGET_FILE:treeorder> ${TASK_WEB_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples ${TASK_WEB_DIR}/examples
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples/partcount
+          ${TASK_WEB_DIR}/examples/partcount
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples/spreadcut
+          ${TASK_WEB_DIR}/examples/spreadcut
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/examples/treeorder
+          ${TASK_WEB_DIR}/examples/treeorder
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/web-examples-index.json
           ${TASK_WEB_DIR}/examples/index.json
   DEPENDS ${web_sources} partcount spreadcut treeorder
