@@ -3,6 +3,12 @@
 // the same exit status, the same output file and the same report, byte for
 // byte, the deepest runs and a terminal's shorter report included. Only a
 // build whose partcount counts by the iteration has the recursive twin.
+//
+// And the places of a module's report, which are identifiers of functions:
+// the failure's is the function it happened in, each call's the function
+// it returns into, the main body's the start-up code's.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,5 +63,61 @@ TEST_P(Stepped, SameOutcomeAsTheRecursion) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Stepped, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// The identifier of a function of a module: the 32-bit FNV-1a hash of its
+// name, as 8 uppercase hexadecimal digits.
+std::string place(const char* name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char* c = name; *c != '\0'; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", hash);
+  return digits;
+}
+
+// The report whose error line and address line name the first of `places`,
+// and whose call lines name each of them after it.
+std::string report(int number, const std::vector<const char*>& places) {
+  std::string text =
+      "Runtime error " + std::to_string(number) + " at 0x" + place(places[0]) + "\r\n";
+  for (const char* name : places)  // the address again, then the calls
+    text += "  0x" + place(name) + "\r\n";
+  return text + "\r\n";
+}
+
+struct PlacesRow {
+  const char* name;
+  const char* input;
+  int status;
+  // The failure's function, then the function each call returns into.
+  std::vector<const char*> places;
+};
+
+void PrintTo(const PlacesRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+const std::vector<PlacesRow> kPlacesRows = {
+    {"division_in_F", "5 0\r\n", 200, {"F", "MAIN_BODY", "main"}},
+    {"range_check_one_level_down", "-32767 -2\r\n", 201, {"F", "F", "MAIN_BODY", "main"}},
+    {"read_check_in_the_main_body", "7 x\r\n", 106, {"MAIN_BODY", "main"}},
+};
+
+class ModuleReport : public ::testing::TestWithParam<PlacesRow> {};
+
+TEST_P(ModuleReport, PlacesAreTheFunctions) {
+  const std::string twin = e2e::helper_path(PARTCOUNT_RECURSIVE_PATH);
+  if (!e2e::is_module(twin.c_str())) GTEST_SKIP() << "this build's places are machine addresses";
+  const PlacesRow& row = GetParam();
+  const e2e::Outcome outcome =
+      e2e::run(e2e::Program::partcount, {row.name, row.input, e2e::kAnyOutput});
+  EXPECT_EQ(outcome.status, row.status);
+  EXPECT_EQ(outcome.report, report(row.status, row.places));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ModuleReport, ::testing::ValuesIn(kPlacesRows),
+                         [](const ::testing::TestParamInfo<PlacesRow>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
