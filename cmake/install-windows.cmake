@@ -10,7 +10,7 @@ foreach(page IN LISTS TASK_MAN_PAGES)
   add_custom_command(
     OUTPUT ${source}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1 -DOUTPUT=${source}
-            -DSYSTEM=windows -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+            -DSYSTEM=windows -DVERSION=${TASK_BUILD_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     COMMENT "Making the Windows text of ${page}.1")
   set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
@@ -33,8 +33,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN run
 # The ZIP: `cpack` in the build directory makes taskprograms-<version>-win64.zip.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${TASK_BUILD_VERSION})
 set(CPACK_SYSTEM_NAME win64)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${TASK_BUILD_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
