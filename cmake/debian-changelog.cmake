@@ -3,7 +3,9 @@
 #         [-DVERSION=V -DDAY=YYYY-MM-DD] -P debian-changelog.cmake
 # Each released version ("## [VERSION] - YYYY-MM-DD") becomes an entry, newest
 # first, with every item of its sections as a star item wrapped at 76
-# columns, signed at noon UTC of its date. The unreleased section is left
+# columns, signed at noon UTC of its date, or an hour later for each older
+# entry of the same date, so that each entry is newer than the one before
+# it. The unreleased section is left
 # out, unless VERSION is a build past a release (1.1.0+g1a2b3c4): then it is
 # that version's entry, dated DAY, so that the package's version has one.
 cmake_minimum_required(VERSION 3.25)
@@ -78,15 +80,26 @@ if(DEFINED VERSION AND VERSION MATCHES "\\+")
   endif()
   set(unreleased_entry TRUE)
 endif()
+# The released dates, newest first, for the signatures' hours.
+string(REGEX MATCHALL "\n## \\[[0-9][^]]*\\] - [0-9-]+" release_lines "\n${source}")
+set(release_days "")
+foreach(release_line IN LISTS release_lines)
+  string(REGEX REPLACE ".* - " "" release_day "${release_line}")
+  list(APPEND release_days ${release_day})
+endforeach()
+set(release_index 0)
 set(in_release FALSE)
 foreach(line IN LISTS lines)
   set(heading "")
   if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
     set(heading ${CMAKE_MATCH_1})
     set(heading_day ${CMAKE_MATCH_2})
+    math(EXPR release_index "${release_index} + 1")
+    set(older_from ${release_index})
   elseif(unreleased_entry AND line MATCHES "^## \\[Unreleased\\]")
     set(heading ${VERSION})
     set(heading_day ${DAY})
+    set(older_from ${release_index})
   endif()
   if(NOT heading STREQUAL "")
     close_entry()
@@ -104,7 +117,18 @@ foreach(line IN LISTS lines)
     math(EXPR month_index "${month_number} - 1")
     list(GET months ${month_index} month_name)
     string(APPEND out_text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
-    set(signature " -- ${MAINTAINER}  ${week_day}, ${day} ${month_name} ${year} 12:00:00 +0000")
+    # Noon, and an hour more for each older entry of the same day.
+    set(hour 12)
+    list(LENGTH release_days release_count)
+    if(older_from LESS release_count)
+      list(SUBLIST release_days ${older_from} -1 older_days)
+      foreach(older_day IN LISTS older_days)
+        if(older_day STREQUAL heading_day AND hour LESS 23)
+          math(EXPR hour "${hour} + 1")
+        endif()
+      endforeach()
+    endif()
+    set(signature " -- ${MAINTAINER}  ${week_day}, ${day} ${month_name} ${year} ${hour}:00:00 +0000")
     set(entry_open TRUE)
     set(entry_items FALSE)
     set(in_release TRUE)
