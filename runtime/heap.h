@@ -4,9 +4,49 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace task {
+
+// A table that grows at its end, as the heap's own bookkeeping needs it.
+// Empty, it is a constant, so the process's heap is set up before any code
+// runs with every standard library (a std::vector is a constant only from
+// some versions on). Its memory comes from the free store.
+template <typename T>
+class GrowingTable {
+ public:
+  constexpr GrowingTable() = default;
+  GrowingTable(const GrowingTable&) = delete;
+  GrowingTable& operator=(const GrowingTable&) = delete;
+  ~GrowingTable() {
+    if (items_ != nullptr) std::allocator<T>().deallocate(items_, room_);
+  }
+
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& back() { return items_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void push_back(T item) {
+    if (size_ == room_) enlarge();
+    items_[size_++] = item;
+  }
+
+ private:
+  void enlarge() {
+    std::size_t room = room_ == 0 ? 16 : 2 * room_;
+    T* items = std::allocator<T>().allocate(room);
+    for (std::size_t i = 0; i < size_; ++i)
+      items[i] = items_[i];
+    if (items_ != nullptr) std::allocator<T>().deallocate(items_, room_);
+    items_ = items;
+    room_ = room;
+  }
+
+  T* items_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
 
 class RecordHeap {
  public:
@@ -83,14 +123,14 @@ class RecordHeap {
   Request request_;
   unsigned char* first_;  // the initial memory: handles below first_size_
   std::uint32_t first_size_;
-  std::uint32_t first_last_;            // the last handle in it; 0 when there is none
-  std::vector<unsigned char*> chunks_;  // host memory of each later 64 KiB of handles
-  std::uint32_t free_end_ = 0;          // handle of the next fresh block
-  std::uint32_t region_end_;            // end of the region being filled
+  std::uint32_t first_last_;             // the last handle in it; 0 when there is none
+  GrowingTable<unsigned char*> chunks_;  // host memory of each later 64 KiB of handles
+  std::uint32_t free_end_ = 0;           // handle of the next fresh block
+  std::uint32_t region_end_;             // end of the region being filled
   unsigned char* region_host_end_;
   std::uint32_t small_free_[kSmallClasses] = {};       // lists of released blocks by size
   std::uint64_t small_used_[kSmallClasses / 64] = {};  // the classes whose list is not empty
-  std::vector<std::uint32_t> large_free_;              // released blocks of 4096 bytes and more
+  GrowingTable<std::uint32_t> large_free_;             // released blocks of 4096 bytes and more
   std::uint32_t released_ = 0;                         // the released blocks on all the lists
 };
 
