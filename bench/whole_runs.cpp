@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
     for (const char* program : {"partcount", "spreadcut", "treeorder"}) {
       const fs::path path = fs::path(baseline) / program / program;
       if (!fs::is_regular_file(path)) {
-        std::fprintf(stderr, "%s: --baseline: no %s (a build tree holds PROGRAM/PROGRAM)\n", argv[0],
-                     path.c_str());
+        std::fprintf(stderr, "%s: --baseline: no %s (a build tree holds PROGRAM/PROGRAM)\n",
+                     argv[0], path.c_str());
         return 2;
       }
     }
