@@ -133,11 +133,10 @@ Registers fault_registers(const ucontext_t& uc) {
 // word, the back chain, is 0; a function called through a pointer finds its
 // own address in register 12, from which it finds its data.
 [[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
-  asm volatile(
-      "mr 12, %1\n\tmtctr 12\n\tmr 1, %0\n\tli 0, 0\n\tstd 0, 0(1)\n\tbctrl\n\ttrap"
-      :
-      : "b"(top - 32), "r"(entry)
-      : "r0", "r12", "ctr", "lr", "memory");
+  asm volatile("mr 12, %1\n\tmtctr 12\n\tmr 1, %0\n\tli 0, 0\n\tstd 0, 0(1)\n\tbctrl\n\ttrap"
+               :
+               : "b"(top - 32), "r"(entry)
+               : "r0", "r12", "ctr", "lr", "memory");
   __builtin_unreachable();
 }
 #elif defined(__mips__) && _MIPS_SIM == _ABI64
