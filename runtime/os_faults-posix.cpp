@@ -48,7 +48,7 @@ Registers fault_registers(const ucontext_t& uc) {
 }
 // The call leaves the stack as every function finds it at entry: 8 bytes
 // past a 16-byte boundary.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mov %0, %%rsp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
                :
                : "r"(top), "a"(entry)
@@ -61,7 +61,7 @@ Registers fault_registers(const ucontext_t& uc) {
   return {reinterpret_cast<const void*>(m.gregs[REG_EIP]),
           static_cast<std::uintptr_t>(m.gregs[REG_ESP])};
 }
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mov %0, %%esp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
                :
                : "r"(top), "a"(entry)
@@ -75,7 +75,7 @@ Registers fault_registers(const ucontext_t& uc) {
 }
 // The entry goes through the link register, which the call sets anyway, so
 // that the frame pointer can be cleared whichever register held it.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mov sp, %0\n\tmov x30, %1\n\tmov x29, xzr\n\tblr x30\n\tbrk #0"
                :
                : "r"(top), "r"(entry)
@@ -89,7 +89,7 @@ Registers fault_registers(const ucontext_t& uc) {
 }
 // The frame pointer is r7 in Thumb code and r11 in ARM code, and neither by
 // rule: it is left as it is.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mov sp, %0\n\tblx %1\n\tudf #0" : : "r"(top), "r"(entry) : "lr", "memory");
   __builtin_unreachable();
 }
@@ -100,7 +100,7 @@ Registers fault_registers(const ucontext_t& uc) {
           static_cast<std::uintptr_t>(m.__gregs[REG_SP])};
 }
 // As on 64-bit ARM, through the return address register.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mv sp, %0\n\tmv ra, %1\n\tli s0, 0\n\tjalr ra\n\tunimp"
                :
                : "r"(top), "r"(entry)
@@ -116,7 +116,7 @@ Registers fault_registers(const ucontext_t& uc) {
 // A caller leaves 160 bytes at the stack pointer, where the called function
 // saves its registers; their first word, the back chain, is 0 in fresh
 // memory. The halfword 0 is no instruction.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("lgr %%r15, %0\n\tbasr %%r14, %1\n\t.short 0"
                :
                : "a"(top - 160), "a"(entry)
@@ -132,7 +132,7 @@ Registers fault_registers(const ucontext_t& uc) {
 // A caller leaves a frame of 32 bytes at the stack pointer, whose first
 // word, the back chain, is 0; a function called through a pointer finds its
 // own address in register 12, from which it finds its data.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile("mr 12, %1\n\tmtctr 12\n\tmr 1, %0\n\tli 0, 0\n\tstd 0, 0(1)\n\tbctrl\n\ttrap"
                :
                : "b"(top - 32), "r"(entry)
@@ -147,7 +147,7 @@ Registers fault_registers(const ucontext_t& uc) {
 }
 // A function called through a pointer finds its own address in register
 // 25, from which it finds its data; the call's delay slot is left empty.
-[[noreturn]] void call_on(unsigned char* top, void (*entry)()) {
+[[noreturn]] void call_on(const unsigned char* top, void (*entry)()) {
   asm volatile(
       ".set push\n\t.set noreorder\n\tmove $25, %1\n\tmove $sp, %0\n\tjalr $25\n\tnop\n\t"
       "break\n\t.set pop"
@@ -243,7 +243,7 @@ void set_stack_guard(std::uintptr_t low, std::uintptr_t high) {
   guard_high = high;
 }
 
-void call_on_stack(unsigned char* top, void (*entry)()) {
+void call_on_stack(const unsigned char* top, void (*entry)()) {
   call_on(top, entry);
 }
 

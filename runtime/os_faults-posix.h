@@ -12,6 +12,6 @@ void set_stack_guard(std::uintptr_t low, std::uintptr_t high);
 // Moves the process's one thread onto the stack whose top is `top` (a
 // boundary of 16 bytes) and calls `entry` there, which must not return. The
 // alternate signal stack and the signal mask stay as they are.
-[[noreturn]] void call_on_stack(unsigned char* top, void (*entry)());
+[[noreturn]] void call_on_stack(const unsigned char* top, void (*entry)());
 
 }  // namespace task::os

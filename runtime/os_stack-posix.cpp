@@ -121,7 +121,7 @@ void stack_entry() {
   if (stack.base != nullptr) {
     const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
     set_stack_guard(low, low + kGuardSize);
-    unsigned char* top = stack.base + kGuardSize + stack.size;
+    const unsigned char* top = stack.base + kGuardSize + stack.size;
 #if defined(TASK_ASAN)
     // The sanitizer is told of the move, for which it sets aside no stack of
     // its own to come back to: there is no way back.

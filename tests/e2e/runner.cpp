@@ -459,13 +459,13 @@ Outcome run(const char* path, Program program, const Row& row) {
 
   // A user who is not root runs a copy of the program, in directories that
   // it may enter, from a run directory that it may write.
-  std::string program = path;
+  std::string executable = path;
   if (env.no_processes) {
     using fs::perms;
-    program = dir.aside("program").string();
-    fs::copy_file(path, program);
-    fs::permissions(program, perms::owner_all | perms::group_read | perms::group_exec |
-                                 perms::others_read | perms::others_exec);
+    executable = dir.aside("program").string();
+    fs::copy_file(path, executable);
+    fs::permissions(executable, perms::owner_all | perms::group_read | perms::group_exec |
+                                    perms::others_read | perms::others_exec);
     fs::permissions(dir.run().parent_path(),
                     perms::owner_all | perms::group_exec | perms::others_exec);
     fs::permissions(dir.run(), perms::all);
@@ -490,7 +490,7 @@ Outcome run(const char* path, Program program, const Row& row) {
     options.argv.emplace_back("--");
   }
   options.argv.insert(options.argv.end(), emulator().begin(), emulator().end());
-  options.argv.emplace_back(program);
+  options.argv.emplace_back(executable);
   options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
   const bool libraries = loads_libraries(path);
   const Nobody user = env.no_processes ? nobody() : Nobody{};
@@ -521,7 +521,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       const std::string& first = emulator()[0];
       runs_as = first.find('/') == std::string::npos ? test_child::find_on_path(first) : first;
     }
-    while (!blocked_in_open(pid, program, runs_as) && Clock::now() < give_up) {
+    while (!blocked_in_open(pid, executable, runs_as) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const fs::path process = "/proc/" + std::to_string(pid);
