@@ -20,8 +20,6 @@
 
 namespace {
 
-using e2e::kAbsent;
-
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t kGuard = kMiB;
 constexpr std::uint64_t kTopPart = std::uint64_t{256} << 10;
@@ -109,7 +107,7 @@ TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
 #endif
   const e2e::Row row = {stack_row.name,
                         "7 3\r\n",
-                        kAbsent,
+                        e2e::kAbsent,
                         217,
                         1,
                         {.input = e2e::InputKind::fifo_blocked,
@@ -118,6 +116,7 @@ TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
   const e2e::Outcome outcome = e2e::run(e2e::Program::partcount, row);
   ASSERT_FALSE(outcome.timed_out) << "hung: the interrupt key did not end the run";
   EXPECT_EQ(outcome.status, 217) << outcome.report;
+  EXPECT_FALSE(outcome.out.has_value()) << "the output file was made before the input was read";
   EXPECT_NE(outcome.status_while_blocked.find("\nThreads:\t1\n"), std::string::npos)
       << outcome.status_while_blocked;
 
