@@ -67,8 +67,8 @@ const Image& image() {
 [[noreturn]] void exit_process(int status) {
 #if defined(SYS_exit_group)
   // Should the end of the process fail (it does not, short of an injected
-  // fault), the C library would end the calling thread alone and leave the
-  // waiting one behind, for ever: the request is made again instead.
+  // fault), the request is made again, so that the process always ends
+  // with its status.
   for (;;)
     ::syscall(SYS_exit_group, status);
 #else
