@@ -115,16 +115,28 @@ bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulato
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
-// name stays in the directory.
+// name stays in the directory. A socket's name holds 108 bytes, fewer than a
+// temporary directory's path may take, so a child that works in the
+// directory binds the name relative to it.
 void make_socket_name(const fs::path& path) {
-  int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const std::string dir = path.parent_path().string();
+  const std::string name = path.filename().string();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::string name = path.string();
   ASSERT_LT(name.size(), sizeof address.sun_path);
   name.copy(address.sun_path, name.size());
-  ASSERT_EQ(::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(handle);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        handle != -1 && ::chdir(dir.c_str()) == 0 &&
+        ::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::_exit(bound ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no socket bound at " << path;
 }
 
 void set_limit(int resource, rlim_t soft, rlim_t hard) {
