@@ -136,10 +136,23 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc) {
-      baseline = argv[++i];
+      // Each run starts in a scratch directory, so a relative tree is taken
+      // from where the command was given.
+      baseline = fs::absolute(argv[++i]).lexically_normal().string();
     } else {
       std::fprintf(stderr, "usage: %s [--runs N] [--baseline DIR]\n", argv[0]);
       return 2;
+    }
+  }
+
+  if (!baseline.empty()) {
+    for (const char* program : {"partcount", "spreadcut", "treeorder"}) {
+      const fs::path path = fs::path(baseline) / program / program;
+      if (!fs::is_regular_file(path)) {
+        std::fprintf(stderr, "%s: --baseline: no %s (a build tree holds PROGRAM/PROGRAM)\n",
+                     argv[0], path.c_str());
+        return 2;
+      }
     }
   }
 

@@ -10,7 +10,7 @@ foreach(page IN LISTS TASK_MAN_PAGES)
   add_custom_command(
     OUTPUT ${source}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1 -DOUTPUT=${source}
-            -DSYSTEM=windows -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
+            -DSYSTEM=windows -DVERSION=${TASK_BUILD_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     COMMENT "Making the Windows text of ${page}.1")
   set(text ${CMAKE_BINARY_DIR}/man/${page}.txt)
@@ -23,9 +23,24 @@ foreach(page IN LISTS TASK_MAN_PAGES)
     VERBATIM)
   list(APPEND task_manuals ${text})
 endforeach()
-add_custom_target(manuals ALL DEPENDS ${task_manuals})
+# The README and the licence with CR LF line ends, as Windows' own text
+# files have them. The examples' files stay as they are: they are the task
+# files' exact bytes and what each run must give.
+set(task_texts)
+foreach(name README.md LICENSE)
+  set(text ${CMAKE_BINARY_DIR}/text/${name})
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/text
+    COMMAND sh -c "sed 's/$/\\r/' '${CMAKE_SOURCE_DIR}/${name}' > '${text}'"
+    DEPENDS ${CMAKE_SOURCE_DIR}/${name}
+    COMMENT "Writing ${name} with CR LF"
+    VERBATIM)
+  list(APPEND task_texts ${text})
+endforeach()
+add_custom_target(manuals ALL DEPENDS ${task_manuals} ${task_texts})
 install(FILES ${task_manuals} DESTINATION manual)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${task_texts} DESTINATION .)
 # The examples with examples\run.cmd, which checks them in a console;
 # run.sh is for POSIX shells.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN run.sh EXCLUDE)
@@ -33,8 +48,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples PATTERN run
 # The ZIP: `cpack` in the build directory makes taskprograms-<version>-win64.zip.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${TASK_BUILD_VERSION})
 set(CPACK_SYSTEM_NAME win64)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${TASK_BUILD_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -14,7 +14,7 @@ foreach(page IN LISTS TASK_MAN_PAGES)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}.1
-            -DOUTPUT=${CMAKE_BINARY_DIR}/man/${page}.1 -DSYSTEM=linux -DVERSION=${PROJECT_VERSION}
+            -DOUTPUT=${CMAKE_BINARY_DIR}/man/${page}.1 -DSYSTEM=linux -DVERSION=${TASK_BUILD_VERSION}
             -P ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_SOURCE_DIR}/cmake/man-page.cmake
     COMMENT "Making the manual page ${page}.1")
@@ -57,7 +57,8 @@ add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/CHANGELOG.md
           -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog -DPACKAGE=${PROJECT_NAME}
-          "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}" -P ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
+          "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}" -DVERSION=${TASK_BUILD_VERSION}
+          -DDAY=${TASK_COMMIT_DAY} -P ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
   COMMAND ${TASK_GZIP} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
   DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/debian-changelog.cmake
   COMMENT "Making the changelog"
@@ -74,7 +75,7 @@ install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/run.sh DESTINATION ${CMAKE_INSTALL
 # cmake/cpack-deb-files.cmake adds to the package's tree alone.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${TASK_BUILD_VERSION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small task programs: spreadcut, treeorder, partcount")
 # CPack puts the summary in front of this as the first line.

@@ -2,8 +2,10 @@
 #   cmake -DSOURCE=man/PAGE.1 -DOUTPUT=FILE -DSYSTEM=linux|windows -DVERSION=V -P man-page.cmake
 # A source holds the text of every system; what belongs to one system alone
 # stands between a line ".\" {SYSTEM" and a line ".\" }", and is kept for
-# that system and left out for the others. The version in the page's footer
-# becomes VERSION.
+# that system and left out for the others. The Windows text stands inside
+# ".ig" and "..", so that the source read as a page (man -l) shows the Linux
+# text alone; the Windows page drops those two lines. The version in the
+# page's footer becomes VERSION.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE OUTPUT SYSTEM VERSION)
   if(NOT DEFINED ${var})
@@ -36,8 +38,16 @@ while(TRUE)
   if(body_end EQUAL -1)
     message(FATAL_ERROR "${SOURCE}: \"${open_mark}${system}\" is not closed by \"${close_mark}\"")
   endif()
+  string(SUBSTRING "${text}" 0 ${body_end} body)
+  if(system STREQUAL "windows")
+    if(NOT body MATCHES "^\n\\.ig\n" OR NOT body MATCHES "\n\\.\\.$")
+      message(FATAL_ERROR "${SOURCE}: a Windows text does not stand between \".ig\" and \"..\"")
+    endif()
+    string(LENGTH "${body}" body_length)
+    math(EXPR body_length "${body_length} - 7")
+    string(SUBSTRING "${body}" 4 ${body_length} body)
+  endif()
   if(system STREQUAL SYSTEM)
-    string(SUBSTRING "${text}" 0 ${body_end} body)
     string(APPEND page "${body}")
   elseif(NOT system MATCHES "^(linux|windows)$")
     message(FATAL_ERROR "${SOURCE}: unknown system \"${system}\"")

@@ -36,7 +36,13 @@ output_name() {  # output_name PROGRAM
 find_program() {  # find_program PROGRAM: the path of the program to run
   local var=${1^^}
   if [ -n "${!var:-}" ]; then
-    echo "${!var}"
+    # Each run starts in a scratch directory: a relative path is taken from
+    # where run.sh was started, a bare name from the search path.
+    case ${!var} in
+      /*) echo "${!var}" ;;
+      */*) echo "$PWD/${!var}" ;;
+      *) command -v "${!var}" ;;
+    esac
   elif [ -x "$here/../../../../bin/$1" ]; then
     # run.sh is installed as PREFIX/share/doc/taskprograms/examples/run.sh.
     (cd "$here/../../../../bin" && echo "$PWD/$1")
@@ -51,7 +57,7 @@ differs() {  # differs WHAT
 }
 
 for program in partcount spreadcut treeorder; do
-  if ! binary=$(find_program "$program"); then
+  if ! binary=$(find_program "$program") || [ ! -x "$binary" ]; then
     echo "== $program: not found (install it, or set ${program^^} to its path)"
     failed=1
     continue

@@ -129,10 +129,10 @@ enum class FaultKind : std::uint8_t {
 using FaultHandler = void (*)(FaultKind kind, const void* pc);
 void install_fault_handlers(FaultHandler on_fault);
 
-// Runs `body` on a large stack of the runtime's own, so that deep recursion
-// does not depend on the process's stack limit; on the process's own stack
-// when that stack cannot be reserved or started on. `body` must not return:
-// it ends the process.
+// Runs `body` on a large stack of the runtime's own, in the process's one
+// thread, so that deep recursion does not depend on the process's stack
+// limit; on the process's own stack when that stack cannot be reserved.
+// `body` must not return: it ends the process.
 [[noreturn]] void run_on_large_stack(void (*body)());
 
 // Holds back the interrupt keys for the rest of the process, so that a stop
@@ -149,7 +149,9 @@ bool image_contains(const void* pc);
 // What a system must give, and what it may lack.
 //
 // Every system gives the file requests, the standard handles, the exit, the
-// memory for the heap and a stack for the main body. A system may lack:
+// memory for the heap and a stack for the main body, which runs in the
+// thread that started the process: no system needs a second thread or a
+// thread library. A system may lack:
 // - code addresses that a program can read (TASK_OS_NO_CODE_ADDRESSES). The
 //   report's locations are then the identifiers that calls.h makes of the
 //   functions themselves, stable from build to build; image_base() is 0 and
@@ -164,7 +166,6 @@ bool image_contains(const void* pc);
 //   ends the run as the system ends it. The programs' checks and the heap
 //   test before they act (a zero divisor, a nil record), so they still
 //   stop with their numbers, and the stack test above gives 202.
-// - a second thread: the main body runs on the thread that started it.
 extern std::uintptr_t stack_limit;
 
 }  // namespace task::os

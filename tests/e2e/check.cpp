@@ -124,6 +124,17 @@ bool take_options(int& argc, char** argv) {
   }
   // Each run starts in a directory of its own.
   if (!dir.empty()) dir = fs::absolute(dir).lexically_normal().string();
+  // A directory without the programs would fail every row for one reason;
+  // name the program that is not there instead, and run nothing.
+  for (Program program : {Program::partcount, Program::spreadcut, Program::treeorder}) {
+    if (!dir.empty() && program_path(program).empty()) {
+      const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+      std::fprintf(stderr, "e2e_tests: --programs %s: no %s there (neither %s nor %s)\n",
+                   dir.c_str(), name.c_str(), (fs::path(dir) / name).string().c_str(),
+                   (fs::path(dir) / task_files::names(program).program / name).string().c_str());
+      return false;
+    }
+  }
   return true;
 }
 
@@ -315,7 +326,7 @@ std::vector<Row> plain_rows(const std::vector<Row>& rows) {
         env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
         env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
         env.address_space_kib == 0 && env.data_kib == 0 && env.stderr_kind == Stderr::inherited &&
-        env.args.empty()) {
+        env.args.empty() && !env.no_processes) {
       plain.push_back(row);
     }
   }
