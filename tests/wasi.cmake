@@ -8,7 +8,7 @@
 
 add_executable(unit_tests unit/number_token_test.cpp unit/os_tables_test-wasi.cpp)
 target_link_libraries(unit_tests PRIVATE task_runtime test_support GTest::gtest_main)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 
 # The modules the rows run besides the programs: the tests' own and the
 # twins with the plain methods; partcount's twin counts by the recursion

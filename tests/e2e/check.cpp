@@ -61,16 +61,6 @@ const char* built_path(Program program) {
   return kPaths[static_cast<int>(program)];
 }
 
-std::string program_path(Program program) {
-  const std::string& dir = settings().programs;
-  if (dir.empty()) return built_path(program);
-  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
-  // A WebAssembly build's programs are modules, NAME.wasm.
-  const std::string module = std::string(task_files::names(program).program) + kModuleSuffix;
-  const fs::path own = fs::path(dir) / task_files::names(program).program;
-  return first_file({fs::path(dir) / name, own / name, fs::path(dir) / module, own / module});
-}
-
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -80,6 +70,16 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 }  // namespace
+
+std::string program_path(Program program) {
+  const std::string& dir = settings().programs;
+  if (dir.empty()) return built_path(program);
+  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+  // A WebAssembly build's programs are modules, NAME.wasm.
+  const std::string module = std::string(task_files::names(program).program) + kModuleSuffix;
+  const fs::path own = fs::path(dir) / task_files::names(program).program;
+  return first_file({fs::path(dir) / name, own / name, fs::path(dir) / module, own / module});
+}
 
 // Runs the row with the program at `path` and checks its outcome.
 void check_program(const char* path, Program program, const Row& row);

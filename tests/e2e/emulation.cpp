@@ -57,6 +57,10 @@ std::string module_cannot_give(const Env& env) {
     return "WebAssembly: node fills closed standard handles from /dev/null at its start, and "
            "without /dev it stops on a failed assertion";
   }
+  if (env.no_processes) {
+    return "WebAssembly: node starts threads of its own before the module runs, and with no "
+           "process to spare it stops on a failed assertion";
+  }
   return "";
 }
 

@@ -140,6 +140,8 @@ const char* output_name(Program program);
 bool take_options(int& argc, char** argv);
 // The emulator's words, empty for none.
 const std::vector<std::string>& emulator();
+// The program that the rows run: this build's, or the one in --programs.
+std::string program_path(Program program);
 // The path of an executable of the tests' own (or a twin) built at `built`.
 std::string helper_path(const char* built);
 
