@@ -37,8 +37,8 @@ const std::vector<Row> kRows = {
     {"read_past_a_mapping_end_is_216", "8\r\n", kAbsent, 216, 2},
 #if defined(__i386__)
     // The overflow trap and the bound-range fault of 32-bit x86.
-    {"overflow_trap_is_215", "9\r\n", kAbsent, 215, 2},
-    {"bound_range_fault_is_201", "10\r\n", kAbsent, 201, 2},
+    {"overflow_trap_is_215", "9\r\n", kAbsent, 215, 2, {.trap_number = true}},
+    {"bound_range_fault_is_201", "10\r\n", kAbsent, 201, 2, {.trap_number = true}},
 #endif
 };
 
