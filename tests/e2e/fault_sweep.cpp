@@ -6,8 +6,9 @@
 // programs promise:
 //   - status 0, nothing on standard output and exactly the answer in the
 //     output file;
-//   - or a numbered stop whose number the injected error or the input
-//     explains, with a well-formed report (cut short only where a write of
+//   - or a numbered stop whose number the input explains, or the injected
+//     error does for the call it made fail (see causes), with a well-formed
+//     report (cut short only where a write of
 //     the report itself failed), the output file untouched or holding only
 //     whole 256-byte pieces of the answer (or all of it, when only the close
 //     failed), and the input file unchanged;
