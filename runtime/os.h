@@ -129,10 +129,10 @@ enum class FaultKind : std::uint8_t {
 using FaultHandler = void (*)(FaultKind kind, const void* pc);
 void install_fault_handlers(FaultHandler on_fault);
 
-// Runs `body` on a large stack of the runtime's own, so that deep recursion
-// does not depend on the process's stack limit; on the process's own stack
-// when that stack cannot be reserved or started on. `body` must not return:
-// it ends the process.
+// Runs `body` on a large stack of the runtime's own, in the process's one
+// thread, so that deep recursion does not depend on the process's stack
+// limit; on the process's own stack when that stack cannot be reserved.
+// `body` must not return: it ends the process.
 [[noreturn]] void run_on_large_stack(void (*body)());
 
 // Holds back the interrupt keys for the rest of the process, so that a stop

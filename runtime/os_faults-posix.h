@@ -9,9 +9,9 @@ namespace task::os {
 // running out. Both 0 while the body runs on the process's own stack.
 void set_stack_guard(std::uintptr_t low, std::uintptr_t high);
 
-// Gives the calling thread the fault net's alternate signal stack (each
-// thread has its own setting), on which a fault of a stack that has run out
-// can still be handled.
-void use_signal_stack();
+// Moves the process's one thread onto the stack whose top is `top` (a
+// boundary of 16 bytes) and calls `entry` there, which must not return. The
+// alternate signal stack and the signal mask stay as they are.
+[[noreturn]] void call_on_stack(const unsigned char* top, void (*entry)());
 
 }  // namespace task::os

@@ -178,8 +178,8 @@ void prepare_standard_handles() {
 void exit_now(int status) {
 #if defined(SYS_exit_group)
   // Should the end of the process fail (it does not, short of an injected
-  // fault), the C library would end the calling thread alone and leave the
-  // waiting one behind, for ever: the request is made again instead.
+  // fault), the request is made again, so that the process always ends
+  // with its status.
   for (;;)
     ::syscall(SYS_exit_group, status);
 #else

@@ -1,9 +1,5 @@
-// The large stack of POSIX systems: the main body runs on a thread of its
-// own, started on memory the runtime reserves, while the process's first
-// thread waits for the process to end.
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
+// The large stack of POSIX systems: memory the runtime reserves, onto which
+// the process's one thread moves to run the main body, never to come back.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +8,18 @@
 
 #include "os.h"
 #include "os_faults-posix.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TASK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TASK_ASAN 1
+#endif
+#if defined(TASK_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace task::os {
 
@@ -91,62 +99,13 @@ bool reserve(std::size_t size, std::size_t page, std::size_t huge_page, Stack& s
 }
 
 void (*stack_body)() = nullptr;
-sigset_t body_mask;
 
-#if defined(__linux__)
-// The processors the process may run on, which the body's thread takes back
-// once it runs.
-cpu_set_t process_cpus;
-bool started_here = false;
+void stack_entry() {
+#if defined(TASK_ASAN)
+  __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
 #endif
-
-void* stack_entry(void*) {
-#if defined(__linux__)
-  if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
-#endif
-  use_signal_stack();
-  ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
   stack_body();
   exit_process(0);
-}
-
-// Starts the body's thread on the stack, with the signal mask of the caller.
-// The interrupt keys, which go to any thread that does not hold them back,
-// are held back on the waiting thread from the start, so that they reach
-// the body's.
-bool start_thread(const Stack& stack) {
-  pthread_attr_t attributes;
-  if (::pthread_attr_init(&attributes) != 0) return false;
-  bool started = false;
-  if (::pthread_attr_setstack(&attributes, stack.base + kGuardSize, stack.size) == 0) {
-    sigset_t keys;
-    sigemptyset(&keys);
-    sigaddset(&keys, SIGINT);
-    sigaddset(&keys, SIGQUIT);
-    ::pthread_sigmask(SIG_BLOCK, &keys, &body_mask);
-#if defined(__linux__)
-    // The body's thread starts on this thread's processor, where it runs as
-    // soon as this one waits, instead of queueing behind other work on
-    // another (on a busy machine that wait, and the same one again when the
-    // process ends, cost milliseconds). It inherits this thread's processors
-    // when it is made, and takes back all of the process's once it runs.
-    const int cpu = ::sched_getcpu();
-    if (cpu >= 0 && ::sched_getaffinity(0, sizeof process_cpus, &process_cpus) == 0) {
-      cpu_set_t here;
-      CPU_ZERO(&here);
-      CPU_SET(cpu, &here);
-      started_here = ::sched_setaffinity(0, sizeof here, &here) == 0;
-    }
-#endif
-    pthread_t thread;
-    started = ::pthread_create(&thread, &attributes, stack_entry, nullptr) == 0;
-#if defined(__linux__)
-    if (started_here) ::sched_setaffinity(0, sizeof process_cpus, &process_cpus);
-#endif
-    if (!started) ::pthread_sigmask(SIG_SETMASK, &body_mask, nullptr);
-  }
-  ::pthread_attr_destroy(&attributes);
-  return started;
 }
 
 }  // namespace
@@ -162,13 +121,13 @@ bool start_thread(const Stack& stack) {
   if (stack.base != nullptr) {
     const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
     set_stack_guard(low, low + kGuardSize);
-    if (start_thread(stack)) {
-      // The body ends the process; until then this thread only waits.
-      for (;;)
-        ::pause();
-    }
-    set_stack_guard(0, 0);
-    ::munmap(stack.base, kGuardSize + stack.size);
+    const unsigned char* top = stack.base + kGuardSize + stack.size;
+#if defined(TASK_ASAN)
+    // The sanitizer is told of the move, for which it sets aside no stack of
+    // its own to come back to: there is no way back.
+    __sanitizer_start_switch_fiber(nullptr, stack.base + kGuardSize, stack.size);
+#endif
+    call_on_stack(top, stack_entry);
   }
   // No stack of our own: run on the one we have.
   body();

@@ -306,7 +306,7 @@ std::vector<Row> plain_rows(const std::vector<Row>& rows) {
         env.stdout_kind == Stdout::pipe && env.file_size < 0 &&
         env.open_files == OpenFiles::unlimited && env.signal == 0 && env.stack_kib == 0 &&
         env.address_space_kib == 0 && env.data_kib == 0 && env.stderr_kind == Stderr::inherited &&
-        env.args.empty()) {
+        env.args.empty() && !env.no_processes) {
       plain.push_back(row);
     }
   }

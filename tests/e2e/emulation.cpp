@@ -47,6 +47,10 @@ std::string emulator_cannot_give(const Env& env, const char* path) {
     return "under emulation: the emulator's own translation buffer (128 MiB) and mappings take "
            "most of an address-space limit under 256 MiB";
   }
+  if (env.no_processes) {
+    return "under emulation: the emulator starts a thread of its own before the program runs, "
+           "and with no process to spare it cannot";
+  }
   // strace fails the emulator's own calls as well as those it makes for the
   // program: the calls it makes of its own accord cannot be counted or
   // failed as the program's.

@@ -45,6 +45,10 @@ struct Profile {
 
 using samples::kOldAnswer;
 
+// An address space (in KiB) in which every program runs but the runtime's
+// stack, 8 MiB and its guard at the least, does not fit.
+constexpr int kNoRoomForTheStack = 8 << 10;
+
 std::vector<Row> matrix(const Profile& p) {
   const std::string& ok = p.ok_input;
   const std::string& deep = p.deep_input;
@@ -238,14 +242,18 @@ std::vector<Row> matrix(const Profile& p) {
        p.deep_status,
        0,
        {.inject = "write:error=EIO:when=2", .injected_call = "write(1, \"  0x", .report_lines = 1}},
-      // The thread that runs the body on the runtime's own stack cannot be
-      // started: the body runs on the process's stack.
-      {"stack_switch_fails",
+      // The runtime's own stack cannot be reserved (its smallest size and
+      // its guard do not fit in the address space): the body runs on the
+      // process's stack, and the interrupt keys still reach it.
+      {"stack_reservation_fails", ok, p.ok_output, 0, 0, {.address_space_kib = kNoRoomForTheStack}},
+      {"interrupt_with_the_stack_reservation_failed",
        ok,
-       p.ok_output,
-       0,
-       0,
-       {.inject = "clone,clone3:error=EAGAIN", .injected_call = "clone"}},
+       kAbsent,
+       217,
+       1,
+       {.input = InputKind::fifo_blocked,
+        .signal = SIGINT,
+        .address_space_kib = kNoRoomForTheStack}},
   };
 }
 

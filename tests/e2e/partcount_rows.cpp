@@ -92,6 +92,20 @@ const std::vector<Row> kRows = {
     {"n32767_k32767_small_stack", "32767 32767\r\n", "1\r\n", 0, 0, {.stack_kib = 256}},
     {"minus1_minus1_small_stack", "-1 -1\r\n", "", 201, 257, {.stack_kib = 256}},
     {"n32767_k31203_small_stack", "32767 31203\r\n", "", 215, 257, {.stack_kib = 256}},
+    // ...and with no process or thread to spare besides: the runtime's
+    // stack is had all the same.
+    {"minus1_minus1_small_stack_no_processes",
+     "-1 -1\r\n",
+     "",
+     201,
+     257,
+     {.stack_kib = 256, .no_processes = true}},
+    {"n32767_k31203_small_stack_no_processes",
+     "32767 31203\r\n",
+     "",
+     215,
+     257,
+     {.stack_kib = 256, .no_processes = true}},
     // Reading.
     {"numbers_on_two_lines", "7\r\n3\r\n", "4\r\n"},
     {"rest_of_line_and_later_lines_skipped", "7 3 9\r\n5 5\r\n", "4\r\n"},

@@ -24,21 +24,22 @@ const std::vector<Row> kRows = {
     // unblocks them, so the overflow still ends with its report.
     {"stack_overflow_with_fault_signals_blocked", "", kAbsent, 202, 257, {.faults_blocked = true}},
 #ifndef TASK_SANITIZED
-    // Too little address space for the runtime's own stack: the main body
-    // runs on the process's stack, whose end is just as much a stack
-    // overflow. (The sanitizers cannot start at all under such a limit.)
+    // Too little address space for the runtime's own stack (8 MiB, its
+    // smallest, and its guard do not fit): the main body runs on the
+    // process's stack, whose end is just as much a stack overflow. (The
+    // sanitizers cannot start at all under such a limit.)
     {"stack_overflow_on_the_process_stack",
      "",
      kAbsent,
      202,
      257,
-     {.stack_kib = 1024, .address_space_kib = 200 << 10}},
+     {.stack_kib = 1024, .address_space_kib = 8 << 10}},
     {"stack_overflow_on_the_process_stack_with_fault_signals_blocked",
      "",
      kAbsent,
      202,
      257,
-     {.stack_kib = 1024, .address_space_kib = 200 << 10, .faults_blocked = true}},
+     {.stack_kib = 1024, .address_space_kib = 8 << 10, .faults_blocked = true}},
 #endif
 };
 

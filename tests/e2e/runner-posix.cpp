@@ -4,6 +4,8 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -40,6 +42,8 @@ using test_files::write_file;
 // The exit status of a child that could not make its private mount
 // namespace.
 constexpr int kNoNamespace = 125;
+// The exit status of a child that could not become the user nobody.
+constexpr int kNoUser = 124;
 
 // The run directory, with room beside it for what the runner keeps apart.
 class RunDir {
@@ -77,8 +81,8 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
 }
 
 // True once the program (or the emulator that runs it) has been exec'd and
-// one of its threads (the main body runs on a thread of its own) sleeps in
-// an open request.
+// one of its threads (the emulator may have more than one) sleeps in an
+// open request.
 bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator) {
   const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
@@ -207,9 +211,31 @@ bool loads_libraries(const std::string& path) {
   return false;
 }
 
+// The user nobody, whom a runner that is root becomes for the rows that
+// need a user who is not.
+struct Nobody {
+  uid_t uid;
+  gid_t gid;
+};
+
+Nobody nobody() {
+  static const Nobody user = [] {
+    const passwd* entry = ::getpwnam("nobody");
+    return entry == nullptr ? Nobody{65534, 65534} : Nobody{entry->pw_uid, entry->pw_gid};
+  }();
+  return user;
+}
+
+// In the child: drops root for the user nobody (a no-op for anyone else).
+bool become_unprivileged(const Nobody& user) {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0 &&
+         ::geteuid() == user.uid;
+}
+
 // In the child, just before the program starts: what the row's surroundings
 // add to a plain start.
-void prepare_child(const Env& env, bool libraries) {
+void prepare_child(const Env& env, bool libraries, const Nobody& user) {
   if (env.empty_dev && !empty_dev()) ::_exit(kNoNamespace);
   for (int key : env.ignored_keys)
     ::signal(key, SIG_IGN);
@@ -229,6 +255,12 @@ void prepare_child(const Env& env, bool libraries) {
     set_limit(RLIMIT_DATA, rlim_t(env.data_kib) * 1024, rlim_t(env.data_kib) * 1024);
   if (env.stack_kib > 0) {
     set_limit(RLIMIT_STACK, rlim_t(env.stack_kib) * 1024, rlim_t(env.stack_kib) * 1024);
+  }
+  if (env.no_processes) {
+    // The limit falls after the change of user: a process that changes its
+    // user while over that user's limit cannot exec.
+    if (!become_unprivileged(user)) ::_exit(kNoUser);
+    set_limit(RLIMIT_NPROC, 0, 0);
   }
   if (env.open_files == OpenFiles::unlimited) return;
   const rlim_t open_files_soft = env.open_files == OpenFiles::none ? 0 : 3;
@@ -267,6 +299,18 @@ std::string drain(int handle) {
     if (got <= 0) return bytes;
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
+}
+
+// Whether a child of this process can run as a user who is not root: tried
+// once, in a child of its own.
+bool unprivileged_user_available() {
+  static const bool available = [] {
+    const Nobody user = nobody();
+    test_child::Options options;
+    options.body = [user] { ::_exit(become_unprivileged(user) ? 0 : 1); };
+    return test_child::run(options, std::chrono::seconds(10)).status == 0;
+  }();
+  return available;
 }
 
 // Whether a child of this process may make a private mount namespace with an
@@ -413,9 +457,23 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
   }
 
+  // A user who is not root runs a copy of the program, in directories that
+  // it may enter, from a run directory that it may write.
+  std::string executable = path;
+  if (env.no_processes) {
+    using fs::perms;
+    executable = dir.aside("program").string();
+    fs::copy_file(path, executable);
+    fs::permissions(executable, perms::owner_all | perms::group_read | perms::group_exec |
+                                    perms::others_read | perms::others_exec);
+    fs::permissions(dir.run().parent_path(),
+                    perms::owner_all | perms::group_exec | perms::others_exec);
+    fs::permissions(dir.run(), perms::all);
+  }
+
   // strace's own words, then the emulator's, then the program's.
   if (!env.inject.empty()) {
-    // The main body runs on a thread of its own, which strace follows (-f).
+    // strace follows whatever the program (or the emulator) starts (-f).
     options.argv = {"strace", "-f", "-o", trace.string(), "-e", "inject=" + env.inject};
   }
   // An emulator run as a program of the emulated processor only pretends to
@@ -432,10 +490,11 @@ Outcome run(const char* path, Program program, const Row& row) {
     options.argv.emplace_back("--");
   }
   options.argv.insert(options.argv.end(), emulator().begin(), emulator().end());
-  options.argv.emplace_back(path);
+  options.argv.emplace_back(executable);
   options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
   const bool libraries = loads_libraries(path);
-  options.prepare = [&env, libraries] { prepare_child(env, libraries); };
+  const Nobody user = env.no_processes ? nobody() : Nobody{};
+  options.prepare = [&env, libraries, user] { prepare_child(env, libraries, user); };
 
   test_child::Child child(options);
   for (int handle : given)
@@ -452,6 +511,8 @@ Outcome run(const char* path, Program program, const Row& row) {
     writer = start_chunk_writer(input, row.input, true);
 
   using Clock = std::chrono::steady_clock;
+  std::string status_while_blocked;
+  std::string maps_while_blocked;
   if (env.signal != 0) {
     auto give_up = Clock::now() + std::chrono::seconds(20);
     const auto pid = static_cast<pid_t>(child.pid());
@@ -460,9 +521,12 @@ Outcome run(const char* path, Program program, const Row& row) {
       const std::string& first = emulator()[0];
       runs_as = first.find('/') == std::string::npos ? test_child::find_on_path(first) : first;
     }
-    while (!blocked_in_open(pid, path, runs_as) && Clock::now() < give_up) {
+    while (!blocked_in_open(pid, executable, runs_as) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    const fs::path process = "/proc/" + std::to_string(pid);
+    status_while_blocked = read_file(process / "status");
+    maps_while_blocked = read_file(process / "maps");
     ::kill(pid, env.signal);
     if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
       writer = start_chunk_writer(input, row.input);
@@ -478,6 +542,8 @@ Outcome run(const char* path, Program program, const Row& row) {
   outcome.timed_out = result.timed_out;
   outcome.report = result.out;
   outcome.errors = result.err;
+  outcome.status_while_blocked = status_while_blocked;
+  outcome.maps_while_blocked = maps_while_blocked;
 
   if (!env.inject.empty()) {
     std::istringstream lines(read_file(trace));
@@ -515,6 +581,10 @@ std::string cannot_run_here(const Env& env) {
   if (env.empty_dev && !private_mounts_allowed()) {
     return "needs root: a private mount namespace with an empty /dev, which this user may not "
            "make";
+  }
+  if (env.no_processes && !unprivileged_user_available()) {
+    return "needs a user who is not root, which this runner, root, cannot become (the user "
+           "nobody)";
   }
   if (!env.inject.empty() && test_child::find_on_path("strace").empty()) {
     return "needs strace, which is not on PATH, to make a system call fail";

@@ -87,6 +87,9 @@ struct Env {
   // The fault is told by the kernel's trap number (32-bit x86's overflow
   // and bound-range traps), which an emulator does not pass on.
   bool trap_number = false;
+  // No process or thread to spare (RLIMIT_NPROC 0) for a user who is not
+  // root: the runner, when it is root, runs the program as the user nobody.
+  bool no_processes = false;
 
   bool operator==(const Env&) const = default;
 };
@@ -111,6 +114,11 @@ struct Outcome {
   bool output_is_directory = false;
   bool timed_out = false;     // killed, with its process group, at kTimeLimit
   std::string injected_call;  // strace's line for the call it made fail
+  // The program's /proc/PID/status and /proc/PID/maps as they were when it
+  // blocked opening a fifo_blocked input, before the row's signal was sent
+  // (empty when not read).
+  std::string status_while_blocked;
+  std::string maps_while_blocked;
 };
 
 // How long a run may take before it is killed.
