@@ -18,21 +18,15 @@
 #include <vector>
 
 #include "checks.h"
-#include "memory_files.h"
+#include "memory_system.h"
 #include "stop.h"
+#include "stop_catcher.h"
 #include "task.h"
 
 namespace {
 
 using namespace task;
-
-struct Stopped {
-  std::uint16_t number;
-};
-
-void throw_stop(std::uint16_t number, int) {
-  throw Stopped{number};
-}
+using testing_support::Stopped;
 
 // Reading stops after this many bytes of a file, to keep each run short.
 constexpr std::size_t kMaxFileBytes = 1024;
@@ -44,7 +38,7 @@ std::string pending() {
 // Runs the script on INPUT, which is open; one entry per statement.
 std::vector<std::string> run_script(const std::string& script) {
   std::vector<std::string> results;
-  set_stop_seam(throw_stop);
+  set_stop_seam(testing_support::throw_stop);
   try {
     for (char op : script) {
       switch (op) {
@@ -101,7 +95,7 @@ std::vector<std::string> run_script(const std::string& script) {
 // for when there are none).
 std::vector<std::string> read_through(const std::string& script, const std::string& bytes,
                                       const std::vector<std::size_t>& chunks) {
-  memory_files::MemoryFiles files;
+  memory_system::MemorySystem files;
   files.files["in"] = bytes;
   files.chunks = chunks;
   ASSIGN(INPUT, "in");

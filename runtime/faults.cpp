@@ -9,9 +9,7 @@
 
 namespace task {
 
-namespace {
-
-constexpr std::uint16_t error_of(os::FaultKind kind) {
+std::uint16_t error_of(os::FaultKind kind) {
   switch (kind) {
     case os::FaultKind::integer_divide:
     case os::FaultKind::float_divide:
@@ -38,6 +36,8 @@ constexpr std::uint16_t error_of(os::FaultKind kind) {
   }
   return err::kInvalidMemoryAccess;
 }
+
+namespace {
 
 void on_fault(os::FaultKind kind, const void* pc) {
   // A fault inside a system library (an interrupt key while a request

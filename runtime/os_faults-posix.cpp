@@ -9,6 +9,7 @@
 
 #include "os.h"
 #include "os_faults-posix.h"
+#include "os_tables-posix.h"
 
 namespace task::os {
 
@@ -185,54 +186,26 @@ bool is_conditional_trap([[maybe_unused]] const ucontext_t& uc) {
 #endif
 }
 
-FaultKind fpe_kind(int code, const ucontext_t& uc) {
-  switch (code) {
-    case FPE_INTDIV:
-      return FaultKind::integer_divide;
-    case FPE_INTOVF:
-      return FaultKind::integer_overflow;
-    case FPE_FLTDIV:
-      return FaultKind::float_divide;
-    case FPE_FLTOVF:
-      return FaultKind::float_overflow;
-    case FPE_FLTUND:
-      return FaultKind::float_underflow;
-    case FPE_FLTINV:
-      return FaultKind::float_invalid;
-    default:
-      return code == 0 && is_conditional_trap(uc) ? FaultKind::trap : FaultKind::float_other;
-  }
+// The processor's number of the trap, where the context holds one.
+int trap_number([[maybe_unused]] const ucontext_t& uc) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+  return static_cast<int>(uc.uc_mcontext.gregs[REG_TRAPNO]);
+#else
+  return -1;
+#endif
 }
 
 void on_signal(int signal, siginfo_t* info, void* context) {
   const auto& uc = *static_cast<const ucontext_t*>(context);
   const Registers registers = fault_registers(uc);
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  FaultKind kind = FaultKind::bad_access;
-  switch (signal) {
-    case SIGFPE:
-      kind = fpe_kind(info->si_code, uc);
-      break;
-    case SIGSEGV:
-      if (is_stack_overflow(address, registers.sp)) kind = FaultKind::stack_overflow;
-      break;
-    case SIGBUS:
-      // Some systems report a touch of a guard region as SIGBUS.
-      if (address >= guard_low && address < guard_high) kind = FaultKind::stack_overflow;
-      break;
-    case SIGILL:
-      kind = FaultKind::bad_instruction;
-      break;
-    case SIGTRAP:
-      kind = FaultKind::trap;
-      break;
-    case SIGINT:
-    case SIGQUIT:
-      kind = FaultKind::interrupt_key;
-      break;
-    default:
-      break;
+  FaultSignal fault{signal, info->si_code, trap_number(uc)};
+  if (signal == SIGSEGV || signal == SIGBUS) {
+    fault.stack_ran_out = is_stack_overflow(address, registers.sp);
+    fault.on_guard = address >= guard_low && address < guard_high;
   }
+  fault.conditional_trap = signal == SIGFPE && is_conditional_trap(uc);
+  const FaultKind kind = fault_kind(fault);
   fault_handler(kind, registers.pc);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "os.h"
+#include "os_tables-win32.h"
 
 namespace task::os {
 
@@ -41,59 +42,6 @@ bool claim_stop() {
   auto self = static_cast<LONG>(::GetCurrentThreadId());
   LONG owner = ::InterlockedCompareExchange(&stopping_thread, self, 0);
   return owner == 0 || owner == self;
-}
-
-// The kind of a processor fault; false for an exception that is not one (a
-// language exception, a debugger's message), which is left to others.
-bool fault_kind(DWORD code, FaultKind& kind) {
-  switch (code) {
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    // The divide error of a quotient that does not fit: the same fault as a
-    // zero divisor, which the system tells apart.
-    case EXCEPTION_INT_OVERFLOW:
-      kind = FaultKind::integer_divide;
-      return true;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-      kind = FaultKind::float_divide;
-      return true;
-    case EXCEPTION_STACK_OVERFLOW:
-      kind = FaultKind::stack_overflow;
-      return true;
-    case EXCEPTION_FLT_OVERFLOW:
-      kind = FaultKind::float_overflow;
-      return true;
-    case EXCEPTION_FLT_UNDERFLOW:
-      kind = FaultKind::float_underflow;
-      return true;
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_STACK_CHECK:
-      kind = FaultKind::float_other;
-      return true;
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-      kind = FaultKind::float_invalid;
-      return true;
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_GUARD_PAGE:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-      kind = FaultKind::bad_access;
-      return true;
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-      kind = FaultKind::bad_instruction;
-      return true;
-    // A bound check of the processor's own, which only 32-bit code can make.
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-      kind = FaultKind::bound_range;
-      return true;
-    case EXCEPTION_BREAKPOINT:
-    case EXCEPTION_SINGLE_STEP:
-      kind = FaultKind::trap;
-      return true;
-    default:
-      return false;
-  }
 }
 
 void WINAPI run_stop(void* /*unused*/) {

@@ -1,9 +1,12 @@
-// File requests of the runtime on POSIX systems, and the one table that turns
-// the system's error codes (errno) into the catalogue's I/O results.
+// The runtime's table of requests on POSIX systems (files, standard handles
+// and the exit), and the one table that turns the system's error codes
+// (errno) into the catalogue's I/O results.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 
 #include "errors.h"
 #include "os.h"
+#include "os_tables-posix.h"
 
 namespace task::os {
 
@@ -32,69 +36,15 @@ bool directory_exists(const char* name) {
   return ::stat(dir, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The requests whose failures become I/O results.
-enum class Request : std::uint8_t { open, create, read, write, close };
+using Request = FileRequest;
 
-// Every error that an open, read, write or close request (and the status
-// request after an open) can give, with the I/O result of the same meaning.
-// An input or output error (EIO) depends on the request; an error that is
-// not here is a general failure. No error number of the system is passed on
-// as it is: those numbers would collide with the catalogue's.
-struct Meaning {
-  int error;
-  std::uint16_t code;
-};
-
-// One meaning a line.
-// clang-format off
-constexpr Meaning kMeanings[] = {
-    {ENOENT, err::kFileNotFound},        // (path not found when a directory is missing)
-    {ENOTDIR, err::kPathNotFound}, {ENAMETOOLONG, err::kPathNotFound}, {ELOOP, err::kPathNotFound},
-    {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
-    {EACCES, err::kAccessDenied}, {EPERM, err::kAccessDenied}, {EISDIR, err::kAccessDenied},
-    {EROFS, err::kAccessDenied}, {ETXTBSY, err::kAccessDenied},
-    {EBUSY, err::kAccessDenied},         // or the file is in use
-    {EBADF, err::kInvalidHandle},
-    {ENOMEM, err::kNotEnoughMemory},
-    {EOPNOTSUPP, err::kNotSupported},
-    {ENETDOWN, err::kNetworkError}, {ENETUNREACH, err::kNetworkError},
-    {ENETRESET, err::kNetworkError}, {ECONNABORTED, err::kNetworkError},
-    {ECONNRESET, err::kNetworkError}, {EHOSTDOWN, err::kNetworkError},
-    {EHOSTUNREACH, err::kNetworkError}, {ENOLINK, err::kNetworkError},
-#if defined(ECOMM)
-    {ECOMM, err::kNetworkError},
-#endif
-#if defined(EREMOTEIO)
-    {EREMOTEIO, err::kNetworkError},              // (these two on Linux only)
-#endif
-    {ESTALE, err::kNetworkNameGone},
-    {EEXIST, err::kFileExists},
-    {EINVAL, err::kInvalidParameter},
-    {ENOSPC, err::kDiskFull}, {EDQUOT, err::kDiskFull},
-    {ETIMEDOUT, err::kTimedOut},
-    {ENXIO, err::kDriveNotReady}, {ENODEV, err::kDriveNotReady},  // no device behind the name
-    {EFBIG, err::kFileTooLarge}, {EOVERFLOW, err::kFileTooLarge},
-};
-// clang-format on
-
+// The I/O result of a failed request on `name`: the table's, except that an
+// open of a missing file whose directory is missing too finds no path.
 std::uint16_t map_error(int error, Request request, const char* name) {
-  if (error == 0) return 0;
-  // Creating a file finds no file missing, only a directory on its way (the
-  // working directory removed meanwhile, a link into a directory that does
-  // not exist): path not found.
-  if (error == ENOENT && (request == Request::create || !directory_exists(name))) {
+  if (error == ENOENT && request == Request::open && !directory_exists(name)) {
     return err::kPathNotFound;
   }
-  if (error == EIO) {
-    if (request == Request::read) return err::kReadFault;
-    // A close reports a write that failed late.
-    if (request == Request::write || request == Request::close) return err::kWriteFault;
-    return err::kGeneralFailure;
-  }
-  for (const Meaning& meaning : kMeanings) {
-    if (meaning.error == error) return meaning.code;
-  }
-  return err::kGeneralFailure;
+  return io_result(error, request);
 }
 
 Result failure(int error, Request request, const char* name) {
@@ -123,8 +73,6 @@ Result open_with(const char* name, int flags, Request request) {
     if (errno != EINTR) return failure(errno, request, name);
   }
 }
-
-}  // namespace
 
 Result open_read(const char* name) {
   Result opened = open_with(name, O_RDONLY, Request::open);
@@ -178,6 +126,9 @@ bool is_terminal(int handle) {
 bool raise_open_limit(unsigned extra) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
+  // A soft limit without end (or nearly so) stays where it is: added to,
+  // it would wrap round to a small one.
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > RLIM_INFINITY - extra) return true;
   rlim_t wanted = limit.rlim_cur + extra;
   if (limit.rlim_max != RLIM_INFINITY && wanted > limit.rlim_max) wanted = limit.rlim_max;
   if (wanted == limit.rlim_cur) return true;
@@ -207,5 +158,51 @@ bool write_all(int handle, const char* data, std::size_t size) {
   }
   return true;
 }
+
+void prepare_standard_handles() {
+  for (int handle = 0; handle <= 2; ++handle) {
+    if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
+      // open() takes the lowest free handle, which is this one. Where
+      // /dev/null cannot be opened the handle stays closed: writes to it
+      // then fail, and the task files never take it (see above_standard).
+      int filled = ::open("/dev/null", O_RDWR);
+      if (filled >= 0 && filled != handle) ::close(filled);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+#if defined(SIGXFSZ)
+  ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void exit_now(int status) {
+#if defined(SYS_exit_group)
+  // Should the end of the process fail (it does not, short of an injected
+  // fault), the request is made again, so that the process always ends
+  // with its status.
+  for (;;)
+    ::syscall(SYS_exit_group, status);
+#else
+  ::_exit(status);
+#endif
+}
+
+}  // namespace
+
+constexpr Requests kSystemRequests = {
+    .open_read = open_read,
+    .open_write = open_write,
+    .read = read,
+    .write = write,
+    .close = close,
+    .is_char_device = is_char_device,
+    .is_terminal = is_terminal,
+    .raise_open_limit = raise_open_limit,
+    .write_all = write_all,
+    .prepare_standard_handles = prepare_standard_handles,
+    .exit_process = exit_now,
+};
+
+constinit Requests requests = kSystemRequests;
 
 }  // namespace task::os

@@ -1,4 +1,5 @@
-// File requests of the runtime on Windows. The runtime's handles are small
+// The runtime's table of requests on Windows (files, standard handles and
+// the exit). The runtime's handles are small
 // numbers: 0, 1 and 2 stand for the process's standard handles, and the
 // files the runtime opens take the free places of a table above them. The
 // system's error numbers below 256 are mostly the catalogue's I/O results
@@ -9,6 +10,8 @@
 
 #include "errors.h"
 #include "os.h"
+#include "os_files-win32.h"
+#include "os_tables-win32.h"
 
 namespace task::os {
 
@@ -36,44 +39,6 @@ HANDLE system_handle(int handle) {
   }
 }
 
-// The system's errors whose I/O result is another number of the catalogue.
-struct Meaning {
-  DWORD error;
-  std::uint16_t code;
-};
-
-// One meaning a line.
-// clang-format off
-constexpr Meaning kMeanings[] = {
-    // A name whose shape leads nowhere: a file used as a directory, a name
-    // that cannot be resolved (a loop of links), a bad name or path, a name
-    // too long.
-    {ERROR_DIRECTORY, err::kPathNotFound}, {ERROR_CANT_RESOLVE_FILENAME, err::kPathNotFound},
-    {ERROR_INVALID_NAME, err::kPathNotFound}, {ERROR_BAD_PATHNAME, err::kPathNotFound},
-    {ERROR_FILENAME_EXCED_RANGE, err::kPathNotFound},
-    // The file is held by another process.
-    {ERROR_SHARING_VIOLATION, err::kAccessDenied}, {ERROR_LOCK_VIOLATION, err::kAccessDenied},
-    {ERROR_WRITE_PROTECT, err::kWriteProtected},
-    {ERROR_NOT_READY, err::kDriveNotReady},
-    {ERROR_OUTOFMEMORY, err::kNotEnoughMemory},
-    {ERROR_HANDLE_DISK_FULL, err::kDiskFull},
-    {ERROR_ALREADY_EXISTS, err::kFileExists},
-};
-// clang-format on
-
-// The I/O result of a system error number: the number itself where the
-// catalogue has it, another where the table above says so, and otherwise a
-// general failure, so that the report's number and the exit status agree.
-std::uint16_t io_result(DWORD error) {
-  for (const Meaning& meaning : kMeanings) {
-    if (meaning.error == error) return meaning.code;
-  }
-  if (error <= 0xFF && err::known(static_cast<std::uint16_t>(error))) {
-    return static_cast<std::uint16_t>(error);
-  }
-  return err::kGeneralFailure;
-}
-
 // The number of the request that just failed; one that failed without
 // saying why is a general failure.
 std::uint16_t last_error() {
@@ -90,14 +55,26 @@ Result open_with(const char* name, DWORD access, DWORD disposition) {
   while (place < kHandles && files[place] != nullptr)
     ++place;
   if (place == kHandles) return {kNoHandle, err::kTooManyOpenFiles};
-  HANDLE opened =
-      ::CreateFileA(name, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE opened = file_calls.create_file(name, access, kShareAll, nullptr, disposition,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Creating a file over an existing hidden or system file is refused
+  // unless the call asks for the same attributes (the call's documented
+  // rule): the file is cut in place with its own.
+  if (opened == INVALID_HANDLE_VALUE && disposition == CREATE_ALWAYS &&
+      ::GetLastError() == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = file_calls.get_attributes(name);
+    const DWORD own = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        own != 0) {
+      opened = file_calls.create_file(name, access, kShareAll, nullptr, disposition, own, nullptr);
+    } else {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+  }
   if (opened == INVALID_HANDLE_VALUE) return {kNoHandle, last_error()};
   files[place] = opened;
   return {place, 0};
 }
-
-}  // namespace
 
 Result open_read(const char* name) {
   return open_with(name, GENERIC_READ, OPEN_EXISTING);
@@ -161,5 +138,43 @@ bool write_all(int handle, const char* data, std::size_t size) {
   }
   return true;
 }
+
+void prepare_standard_handles() {
+  // A missing standard handle needs no filling: the runtime's own files
+  // never take the numbers 0, 1 and 2, and a write to a missing handle
+  // fails. A write to a pipe without a reader fails as it is, and no file
+  // has a size limit to run into. No failure may wait for a click on a
+  // message box.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+void exit_now(int status) {
+  // Ends at once, like a stop: no library's clean-up runs, and a thread held
+  // still by the interrupt keys' handler cannot hold the exit up.
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace
+
+// The system's own calls sit behind its import table, whose addresses are
+// known only once the image is loaded.
+FileCalls file_calls = {::CreateFileA, ::GetFileAttributesA};
+
+constexpr Requests kSystemRequests = {
+    .open_read = open_read,
+    .open_write = open_write,
+    .read = read,
+    .write = write,
+    .close = close,
+    .is_char_device = is_char_device,
+    .is_terminal = is_terminal,
+    .raise_open_limit = raise_open_limit,
+    .write_all = write_all,
+    .prepare_standard_handles = prepare_standard_handles,
+    .exit_process = exit_now,
+};
+
+constinit Requests requests = kSystemRequests;
 
 }  // namespace task::os

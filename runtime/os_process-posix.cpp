@@ -1,10 +1,6 @@
-// Process services of the runtime: exit, standard handles, memory and the
-// program image's place in memory.
-#include <fcntl.h>
-#include <signal.h>
+// Process services of the runtime: memory and the program image's place in
+// memory.
 #include <sys/mman.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #if defined(__APPLE__)
 #error "the program image's bounds are read through the ELF loader: add this system's own"
@@ -12,7 +8,6 @@
 #include <link.h>
 #endif
 
-#include <cerrno>
 #include <cstdint>
 
 #include "os.h"
@@ -63,34 +58,6 @@ const Image& image() {
 }
 
 }  // namespace
-
-[[noreturn]] void exit_process(int status) {
-#if defined(SYS_exit_group)
-  // Should the end of the process fail (it does not, short of an injected
-  // fault), the request is made again, so that the process always ends
-  // with its status.
-  for (;;)
-    ::syscall(SYS_exit_group, status);
-#else
-  ::_exit(status);
-#endif
-}
-
-void prepare_standard_handles() {
-  for (int handle = 0; handle <= 2; ++handle) {
-    if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
-      // open() takes the lowest free handle, which is this one. Where
-      // /dev/null cannot be opened the handle stays closed: writes to it
-      // then fail, and the task files never take it (see os_files).
-      int filled = ::open("/dev/null", O_RDWR);
-      if (filled >= 0 && filled != handle) ::close(filled);
-    }
-  }
-  ::signal(SIGPIPE, SIG_IGN);
-#if defined(SIGXFSZ)
-  ::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
 
 void* map_memory(std::size_t size) {
   void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

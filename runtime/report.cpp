@@ -1,7 +1,9 @@
-// The run-time error report. It is written from signal handlers too, so it
-// formats into fixed buffers and writes with plain system requests.
+// The run-time error report and the line that a stop adds on a terminal.
+// Both are written from signal handlers too, so they format into fixed
+// buffers and write with plain system requests.
 #include "report.h"
 
+#include "errors.h"
 #include "fixed_text.h"
 #include "os.h"
 #include "text_file.h"
@@ -22,7 +24,7 @@ class Line : public FixedText<64> {
   void send() {
     put('\r');
     put('\n');
-    if (!broken_) broken_ = !os::write_all(STDOUT.handle, data(), size());
+    if (!broken_) broken_ = !os::requests.write_all(STDOUT.handle, data(), size());
     clear();
   }
 
@@ -49,7 +51,7 @@ void write_report(std::uint16_t number, const void* address, const Call* frame) 
   line.hex8(location_id(address));
   line.send();
 
-  const int cap = os::is_char_device(STDOUT.handle) ? kConsoleCalls : kOtherCalls;
+  const int cap = os::requests.is_char_device(STDOUT.handle) ? kConsoleCalls : kOtherCalls;
   int taken = 0;
   for (const Call* call = frame; call != nullptr && taken < cap; call = call->caller) {
     ++taken;
@@ -59,6 +61,26 @@ void write_report(std::uint16_t number, const void* address, const Call* frame) 
     line.send();
   }
   line.send();
+}
+
+void write_stop_line(const char* program, std::uint16_t number, const char* file) {
+  if (STDERR.mode != FileMode::writing || !os::requests.is_terminal(STDERR.handle)) return;
+  // For people at the console: the line ends in a bare LF.
+  FixedText<512> line;
+  line.text(program);
+  line.text(": run-time error ");
+  line.decimal(number);
+  // Every number a stop can give is in the catalogue.
+  if (const char* words = err::words(number)) {
+    line.text(": ");
+    line.text(words);
+  }
+  if (file != nullptr && file[0] != '\0') {
+    line.text(": ");
+    line.text(file);
+  }
+  line.text("\n");
+  os::requests.write_all(STDERR.handle, line.data(), line.size());
 }
 
 }  // namespace task

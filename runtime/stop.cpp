@@ -1,7 +1,6 @@
 // Run-time error N and the exit path.
 #include "stop.h"
 
-#include "about.h"
 #include "calls.h"
 #include "os.h"
 #include "report.h"
@@ -24,7 +23,13 @@ RecordedError recorded{};
 
 StopSeam stop_seam = nullptr;
 
+const char* program_name = "program";
+
 }  // namespace
+
+void set_program_name(const char* name) {
+  program_name = name;
+}
 
 void set_stop_seam(StopSeam seam) {
   stop_seam = seam;
@@ -44,10 +49,13 @@ void HANDLEERROR(std::uint16_t number) {
 void DO_EXIT() {
   // No exit procedures and no unit finalization exist.
   std::uint16_t status = 0;
-  if (recorded.present) {
-    write_report(recorded.number, recorded.address, recorded.frame);
-    write_stop_line(recorded.number, recorded.file);
-    status = recorded.number;
+  // Taken, so that a test that catches the exit finds none left over.
+  const RecordedError error = recorded;
+  recorded = {};
+  if (error.present) {
+    write_report(error.number, error.address, error.frame);
+    write_stop_line(program_name, error.number, error.file);
+    status = error.number;
   }
   release_file_handles();
   // Every number of the catalogue is below 256, so the status is the number

@@ -18,6 +18,10 @@ namespace task {
 // discarded, never written out.
 [[noreturn]] void DO_EXIT();
 
+// Start-up: the program's name, which the line that a stop adds on a
+// terminal begins with.
+void set_program_name(const char* name);
+
 // A seam for tests and fuzzers: when set, run_error calls it first with the
 // error number and the error frame's chain length. It is meant to leave by
 // throwing; if it returns, the stop goes on as usual.

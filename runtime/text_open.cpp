@@ -16,8 +16,6 @@ TextFile OUTPUT;
 TextFile STDOUT;
 TextFile STDERR;
 
-constinit text::Requests text::requests = text::kSystemRequests;
-
 namespace {
 
 void open_standard(TextFile& file, int handle, FileMode mode) {
@@ -31,7 +29,7 @@ void open_standard(TextFile& file, int handle, FileMode mode) {
 // system says that too many files are open (where it has such a limit).
 os::Result open_file(const TextFile& file, os::Result (*open)(const char*)) {
   os::Result opened = open(file.name);
-  if (opened.code == err::kTooManyOpenFiles && text::requests.raise_open_limit(10))
+  if (opened.code == err::kTooManyOpenFiles && os::requests.raise_open_limit(10))
     opened = open(file.name);
   return opened;
 }
@@ -40,15 +38,15 @@ void open_as(TextFile& file, FileMode mode) {
   if (INOUTRES != 0) return;
   file.pos = 0;
   file.end = 0;
-  os::Result opened = open_file(
-      file, mode == FileMode::reading ? text::requests.open_read : text::requests.open_write);
+  os::Result opened =
+      open_file(file, mode == FileMode::reading ? os::requests.open_read : os::requests.open_write);
   if (opened.code != 0) {
     text::record_result(file, opened.code);
     return;
   }
   file.handle = static_cast<int>(opened.value);
   file.mode = mode;
-  file.is_device = mode == FileMode::writing && text::requests.is_char_device(file.handle);
+  file.is_device = mode == FileMode::writing && os::requests.is_char_device(file.handle);
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ void open_standard_files() {
 
 void release_file_handles() {
   for (TextFile* file : {&INPUT, &OUTPUT, &STDOUT, &STDERR}) {
-    if (file->mode != FileMode::closed && file->handle > 2) text::requests.close(file->handle);
+    if (file->mode != FileMode::closed && file->handle > 2) os::requests.close(file->handle);
     file->mode = FileMode::closed;
   }
 }
@@ -96,7 +94,7 @@ void CLOSE(TextFile& file) {
     return;
   }
   if (file.mode == FileMode::writing) text::write_out(file);
-  std::uint16_t released = text::requests.close(file.handle);
+  std::uint16_t released = os::requests.close(file.handle);
   if (released != 0 && INOUTRES == 0) text::record_result(file, released);
   file.mode = FileMode::closed;
   file.handle = os::kNoHandle;

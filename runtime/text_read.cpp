@@ -75,7 +75,7 @@ bool has_char(TextFile& file) {
 bool text::refill(TextFile& file) {
   file.pos = 0;
   file.end = 0;
-  os::Result got = requests.read(file.handle, file.buffer, TextFile::kBufferSize);
+  os::Result got = os::requests.read(file.handle, file.buffer, TextFile::kBufferSize);
   if (got.code != 0) {
     // A failing read delivers nothing; the operation carries on as at end
     // of file with the code pending.

@@ -27,7 +27,7 @@ void pad(TextFile& file, std::int32_t width, std::size_t length) {
 
 void text::write_out(TextFile& file) {
   if (file.pos == 0) return;
-  os::Result put = requests.write(file.handle, file.buffer, file.pos);
+  os::Result put = os::requests.write(file.handle, file.buffer, file.pos);
   if (put.code != 0 || static_cast<std::size_t>(put.value) != file.pos)
     record_result(file, err::kWriteFailed);
   file.pos = 0;

@@ -152,8 +152,14 @@ TEST(HelpAndVersion, AnswerAndTouchNoFile) {
       EXPECT_EQ(help.errors, "");
       EXPECT_EQ(help.out, env.existing_output);
       EXPECT_EQ(help.report.rfind("usage: " + p.name + "\n\n", 0), 0u) << help.report;
-      for (const std::string& part :
-           {input, output, std::string("--version"), std::string("man " + p.name + "\n")}) {
+#ifdef _WIN32
+      // Where the programs come in a ZIP with their manual as text.
+      const std::vector<std::string> parts = {input, output, "--version", "/?",
+                                              "manual\\" + p.name + ".txt\n"};
+#else
+      const std::vector<std::string> parts = {input, output, "--version", "man " + p.name + "\n"};
+#endif
+      for (const std::string& part : parts) {
         EXPECT_NE(help.report.find(part), std::string::npos) << part;
       }
       EXPECT_EQ(help.report.find('\r'), std::string::npos) << "lines end in a bare LF";

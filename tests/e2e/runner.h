@@ -84,6 +84,9 @@ struct Env {
   std::vector<int> ignored_keys;
   bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
   bool stdin_closed = false;    // standard input closed (else /dev/null)
+  // The fault is told by the kernel's trap number (32-bit x86's overflow
+  // and bound-range traps), which an emulator does not pass on.
+  bool trap_number = false;
   // No process or thread to spare (RLIMIT_NPROC 0) for a user who is not
   // root: the runner, when it is root, runs the program as the user nobody.
   bool no_processes = false;

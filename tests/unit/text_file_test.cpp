@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_files.h"
+#include "memory_system.h"
 
 namespace {
 
 using namespace task;
-using memory_files::Failure;
-using memory_files::MemoryFiles;
-using memory_files::Request;
+using memory_system::Failure;
+using memory_system::MemorySystem;
+using memory_system::Request;
 
 std::string code_suffix() {
   if (INOUTRES == 0) return "";
@@ -109,6 +109,10 @@ const std::vector<ReadCase> kReadCases = {
      {3}},
     {"cr_ends_the_buffer", rep('7', 1) + rep(' ', 254) + "\r\n8", "nln", {"7", "", "8"}, {4}},
     {"lf_ends_the_buffer", "7" + rep(' ', 254) + "\n8 9", "nlnn", {"7", "", "8", "9"}, {5}},
+    // A load that ends in a lone CR: whether the CR ends the line is told by
+    // the first byte of the next load.
+    {"load_ends_in_a_lone_cr", "ab\rcd\r\n", "ss", {"ab", "cd"}, {3}},
+    {"load_ends_in_a_cr_before_a_cr", "ab\r\rc", "sss", {"ab", "", "c"}, {3}},
 };
 
 std::vector<std::string> run_script(const std::string& script) {
@@ -141,7 +145,7 @@ std::vector<std::string> run_script(const std::string& script) {
 // Opens the case's bytes as INPUT, read in chunks of the sizes given in turn
 // (all a read asks for when there are none), and runs its script.
 std::vector<std::string> read_in_chunks(const ReadCase& c, const std::vector<std::size_t>& chunks) {
-  MemoryFiles files;
+  MemorySystem files;
   files.files["in"] = c.bytes;
   files.chunks = chunks;
   ASSIGN(INPUT, "in");
@@ -212,7 +216,7 @@ const std::vector<ReadFailureCase> kReadFailureCases = {
 class ReadFailureTest : public ::testing::TestWithParam<ReadFailureCase> {
  protected:
   void TearDown() override { INOUTRES = 0; }
-  MemoryFiles files_;
+  MemorySystem files_;
 };
 
 TEST_P(ReadFailureTest, LeavesItsCode) {
@@ -291,7 +295,7 @@ class WriteTest : public ::testing::TestWithParam<WriteCase> {
     INOUTRES = 0;
     ASSIGN(OUTPUT, "");
   }
-  MemoryFiles files_;
+  MemorySystem files_;
 };
 
 TEST_P(WriteTest, LeavesTheFileAndTheCodes) {
@@ -341,7 +345,7 @@ class TextFileTest : public ::testing::Test {
     ASSIGN(INPUT, "");
     ASSIGN(OUTPUT, "");
   }
-  MemoryFiles files_;
+  MemorySystem files_;
 };
 
 // When the system says that too many files are open, the limit is raised

@@ -1,7 +1,9 @@
-// Files held in memory in the place of the system's, for the requests of the
-// text files: reads hand out as many bytes as a test says, and any request
-// fails where a test says. The tests and the fuzzers read and write through
-// it alike on every host.
+// A system held in memory in the place of the real one, for every request of
+// the runtime's table (os.h): files by name whose reads hand out as many
+// bytes as a test says, standard output and standard error captured, the
+// exit caught, and any request failing where a test says. The tests and the
+// fuzzers run the text files, the report, the stop line and help through it
+// alike on every host.
 #pragma once
 
 #include <algorithm>
@@ -9,40 +11,60 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "errors.h"
-#include "text_internal.h"
+#include "os.h"
 
-namespace memory_files {
+namespace memory_system {
 
-enum class Request : std::uint8_t { open, read, write, close };
+// The requests a test can make fail. `write_all` is a write of the report,
+// the stop line or help to a standard handle.
+enum class Request : std::uint8_t { open, read, write, close, write_all };
 
 // The n-th request of its kind (counted from 1) fails with `code`. A write
-// given code 0 comes back one byte short instead, without a failure.
+// given code 0 comes back one byte short instead, without a failure; a
+// write_all fails whatever its code.
 struct Failure {
   Request request;
   int nth;
   std::uint16_t code;
 };
 
+// What the exit request throws: the process's end, with its status.
+struct Exited {
+  int status;
+};
+
 // Takes the place of the system's requests for as long as it lives; one at
 // a time.
-class MemoryFiles {
+class MemorySystem {
  public:
-  MemoryFiles() {
+  MemorySystem() {
     current_ = this;
-    task::text::requests = {open_read,      open_write,      read, write, close,
-                            is_char_device, raise_open_limit};
+    task::os::requests = {
+        .open_read = open_read,
+        .open_write = open_write,
+        .read = read,
+        .write = write,
+        .close = close,
+        .is_char_device = is_char_device,
+        .is_terminal = is_terminal,
+        .raise_open_limit = raise_open_limit,
+        .write_all = write_all,
+        .prepare_standard_handles = prepare_standard_handles,
+        .exit_process = exit_process,
+    };
   }
-  ~MemoryFiles() {
-    task::text::requests = task::text::kSystemRequests;
+  ~MemorySystem() {
+    task::os::requests = task::os::kSystemRequests;
     current_ = nullptr;
   }
-  MemoryFiles(const MemoryFiles&) = delete;
-  MemoryFiles& operator=(const MemoryFiles&) = delete;
+  MemorySystem(const MemorySystem&) = delete;
+  MemorySystem& operator=(const MemorySystem&) = delete;
 
   // The files by name, each as the writes so far have left it.
   std::map<std::string, std::string> files;
@@ -52,11 +74,29 @@ class MemoryFiles {
   std::vector<Failure> failures;
   // The names that are character devices.
   std::set<std::string> devices;
+  // The standard handles (1, 2) that are terminals, which are character
+  // devices too.
+  std::set<int> terminals;
+  // What was written to standard output (handle 1) and standard error (2).
+  std::string standard_output;
+  std::string standard_error;
 
   // The requests made so far of a kind.
   int made(Request request) const { return made_[static_cast<int>(request)]; }
   int limit_raises() const { return limit_raises_; }
   std::size_t open_handles() const { return handles_.size(); }
+
+  // The exit status that `body` ends the process with, or nullopt when it
+  // returns.
+  template <class Body>
+  static std::optional<int> exit_of(Body body) {
+    try {
+      body();
+    } catch (const Exited& exited) {
+      return exited.status;
+    }
+    return std::nullopt;
+  }
 
  private:
   struct Handle {
@@ -64,7 +104,7 @@ class MemoryFiles {
     std::size_t at;  // the next byte to read
   };
 
-  static MemoryFiles& self() { return *current_; }
+  static MemorySystem& self() { return *current_; }
 
   // Counts a request; the failure it must give, if any.
   const Failure* next(Request request) {
@@ -72,6 +112,13 @@ class MemoryFiles {
     for (const Failure& failure : failures) {
       if (failure.request == request && failure.nth == nth) return &failure;
     }
+    return nullptr;
+  }
+
+  // The captured text of a standard handle, or nullptr for another one.
+  std::string* standard(int handle) {
+    if (handle == 1) return &standard_output;
+    if (handle == 2) return &standard_error;
     return nullptr;
   }
 
@@ -113,8 +160,9 @@ class MemoryFiles {
     const Failure* failure = self().next(Request::write);
     if (failure != nullptr && failure->code != 0) return {0, failure->code};
     if (failure != nullptr && size > 0) --size;
-    self().files[self().handles_.at(handle).name].append(reinterpret_cast<const char*>(buffer),
-                                                         size);
+    std::string* target = self().standard(handle);
+    if (target == nullptr) target = &self().files[self().handles_.at(handle).name];
+    target->append(reinterpret_cast<const char*>(buffer), size);
     return {static_cast<long>(size), 0};
   }
 
@@ -125,20 +173,36 @@ class MemoryFiles {
   }
 
   static bool is_char_device(int handle) {
-    return self().devices.count(self().handles_.at(handle).name) != 0;
+    if (self().standard(handle) != nullptr) return self().terminals.count(handle) != 0;
+    auto open = self().handles_.find(handle);
+    return open != self().handles_.end() && self().devices.count(open->second.name) != 0;
   }
+
+  static bool is_terminal(int handle) { return self().terminals.count(handle) != 0; }
 
   static bool raise_open_limit(unsigned /*extra*/) {
     ++self().limit_raises_;
     return true;
   }
 
-  inline static MemoryFiles* current_ = nullptr;
+  static bool write_all(int handle, const char* data, std::size_t size) {
+    if (self().next(Request::write_all) != nullptr) return false;
+    std::string* target = self().standard(handle);
+    if (target == nullptr) return false;
+    target->append(data, size);
+    return true;
+  }
+
+  static void prepare_standard_handles() {}
+
+  static void exit_process(int status) { throw Exited{status}; }
+
+  inline static MemorySystem* current_ = nullptr;
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
   std::size_t next_chunk_ = 0;
-  int made_[4] = {};
+  int made_[5] = {};
   int limit_raises_ = 0;
 };
 
-}  // namespace memory_files
+}  // namespace memory_system
