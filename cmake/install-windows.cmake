@@ -3,7 +3,7 @@
 # rendered as plain text with CR LF line ends, for any text viewer. Each
 # page is the Windows text of its source (cmake/man-page.cmake).
 find_program(TASK_GROFF groff REQUIRED)
-set(TASK_MAN_PAGES partcount spreadcut treeorder)
+set(TASK_MAN_PAGES ${TASK_PROGRAMS})
 set(task_manuals)
 foreach(page IN LISTS TASK_MAN_PAGES)
   set(source ${CMAKE_BINARY_DIR}/man/${page}.1)

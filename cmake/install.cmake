@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_CONTACT "taskprograms maintainers <maintainers@taskprograms.in
 
 # Manual pages: each page's Linux text with the version filled in
 # (cmake/man-page.cmake), compressed as Debian keeps them.
-set(TASK_MAN_PAGES partcount spreadcut treeorder)
+set(TASK_MAN_PAGES ${TASK_PROGRAMS})
 find_program(TASK_GZIP gzip REQUIRED)
 set(task_man_outputs)
 foreach(page IN LISTS TASK_MAN_PAGES)

@@ -157,7 +157,9 @@ void exit_now(int status) {
 
 }  // namespace
 
-constinit FileCalls file_calls = {::CreateFileA, ::GetFileAttributesA};
+// The system's own calls sit behind its import table, whose addresses are
+// known only once the image is loaded.
+FileCalls file_calls = {::CreateFileA, ::GetFileAttributesA};
 
 constexpr Requests kSystemRequests = {
     .open_read = open_read,

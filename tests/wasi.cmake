@@ -14,7 +14,8 @@ gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 # twins with the plain methods; partcount's twin counts by the recursion
 # (see partcount/CMakeLists.txt).
 task_test_program(runaway e2e/runaway.cpp)
-task_test_program(faulting e2e/faulting.cpp)
+task_test_program(faulting e2e/faulting.cpp e2e/faulting-wasi.cpp)
+target_compile_definitions(faulting PRIVATE FAULTING_SECTION="faulting_code")
 
 # The runner, built for this machine with its own compiler in a tree of its
 # own; it takes the modules from this tree.

@@ -75,6 +75,10 @@ std::string emulator_cannot_give(const Env& env, const char* path) {
     return "under emulation: the emulator needs SIGSEGV itself and does not pass it on blocked, "
            "so the program never starts with the fault signals blocked";
   }
+  if (env.trap_number) {
+    return "under emulation: the emulator does not give the signal's context the kernel's trap "
+           "number, which alone tells the overflow and bound-range traps from other faults";
+  }
   // The emulator's own memory lies in the limited address space too.
   constexpr long kTranslationMib = 128;
   if (env.address_space_kib > 0 && is_32_bit(path)) {

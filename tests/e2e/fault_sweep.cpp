@@ -6,8 +6,9 @@
 // programs promise:
 //   - status 0, nothing on standard output and exactly the answer in the
 //     output file;
-//   - or a numbered stop whose number the injected error or the input
-//     explains, with a well-formed report (cut short only where a write of
+//   - or a numbered stop whose number the input explains, or the injected
+//     error does for the call it made fail (see causes), with a well-formed
+//     report (cut short only where a write of
 //     the report itself failed), the output file untouched or holding only
 //     whole 256-byte pieces of the answer (or all of it, when only the close
 //     failed), and the input file unchanged;
@@ -106,28 +107,6 @@ const Injected kErrors[] = {
     {"EACCES", EACCES}, {"EMFILE", EMFILE}, {"EINVAL", EINVAL},
 };
 
-// The I/O results an injected error may stand for (the runtime's table).
-std::set<int> meanings(int error) {
-  switch (error) {
-    case EIO:
-      return {29, 30, 31};
-    case ENOSPC:
-      return {112};
-    case ENOMEM:
-      return {8};
-    case EBADF:
-      return {6};
-    case EACCES:
-      return {5};
-    case EMFILE:
-      return {4};
-    case EINVAL:
-      return {87};
-    default:
-      return {31};
-  }
-}
-
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   bool signaled = false;
@@ -175,6 +154,47 @@ struct Call {
   int occurrence;
   bool report_write;
 };
+
+// The I/O result that the runtime's table gives an injected error, where it
+// does not depend on the request.
+int table_number(int error) {
+  switch (error) {
+    case ENOSPC:
+      return 112;
+    case ENOMEM:
+      return 8;
+    case EBADF:
+      return 6;
+    case EACCES:
+      return 5;
+    case EMFILE:
+      return 4;
+    case EINVAL:
+      return 87;
+    default:
+      return 31;
+  }
+}
+
+// The run-time errors that an error injected into `call` may stop the run
+// with, besides the stop the input makes itself. An interrupted call is
+// made again (a close is done all the same), so it is never a cause; nor is
+// a failure of a call that is no file request, for which the runtime has a
+// way round. A failed read is the table's number, or 106 when the number
+// being read then finds nothing; a failed write-out the text files' own 101;
+// a failed open or close the table's number. An input or output error is a
+// read fault (30) on a read, a write fault (29) on a close, which reports a
+// write that failed late, and a general failure (31) on an open.
+std::set<int> causes(const Call& call, const Injected& injected) {
+  const int error = injected.number;
+  if (error == EINTR) return {};
+  if (call.name == "read") return {error == EIO ? 30 : table_number(error), 106};
+  if (call.name == "write") return {101};
+  if (call.name == "close") return {error == EIO ? 29 : table_number(error)};
+  if (call.name == "open" || call.name == "openat")
+    return {error == EIO ? 31 : table_number(error)};
+  return {};
+}
 
 // The calls made from the runtime's main on, read from a trace of every
 // thread with stacks: a call line led by its thread's number, then " > "
@@ -243,8 +263,8 @@ Verdict judge(const Case& c, const Outcome& baseline, const Outcome& o, const Ca
     if (o.out != c.answer) return {Kind::bad, "status 0 without the answer in the output file"};
     return {Kind::answer, ""};
   }
-  std::set<int> allowed = meanings(error.number);
-  allowed.insert({c.status, 101, 106});
+  std::set<int> allowed = causes(call, error);
+  allowed.insert(c.status);
   if (allowed.count(o.status) == 0)
     return {Kind::bad, "status " + std::to_string(o.status) + " has no cause here"};
   bool whole_answer_in = c.status == 0 && o.out == c.answer;

@@ -87,6 +87,9 @@ struct Env {
   // The program makes a processor fault, which the fault net turns into its
   // run-time error.
   bool processor_fault = false;
+  // The fault is told by the kernel's trap number (32-bit x86's overflow
+  // and bound-range traps), which an emulator does not pass on.
+  bool trap_number = false;
   // No process or thread to spare (RLIMIT_NPROC 0) for a user who is not
   // root: the runner, when it is root, runs the program as the user nobody.
   bool no_processes = false;
