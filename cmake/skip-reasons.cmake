@@ -4,6 +4,11 @@
 # log.
 #   cmake -DLOG=BUILD/Testing/Temporary/LastTest.log -P skip-reasons.cmake
 cmake_minimum_required(VERSION 3.25)
+# While the post-test command runs, ctest is still writing this run's log
+# under the name with .tmp added, and the plain name holds the run before.
+if(DEFINED LOG AND EXISTS "${LOG}.tmp")
+  set(LOG "${LOG}.tmp")
+endif()
 if(NOT DEFINED LOG OR NOT EXISTS "${LOG}")
   return()
 endif()

@@ -11,3 +11,7 @@
 // The same function by plain recursion, one call per pass; the tests compare
 // F against it.
 [[gnu::noinline]] task::Long F_LITERAL(task::Integer S, task::Integer T, task::Integer K);
+
+// The program's F as an iteration with the recursion's outcome, its report
+// included, for hosts whose stack cannot hold the deepest runs.
+[[gnu::noinline]] task::Long F_STEPPED(task::Integer S, task::Integer T, task::Integer K);

@@ -109,10 +109,10 @@ void RecordHeap::grow(std::size_t block) {
                     : rounded <= kGrowStep2 ? kGrowStep2
                                             : rounded;
   void* memory = nullptr;
-  if (capacity() + ask < kHandleSpace) memory = request_(ask);
+  if (std::uint64_t{capacity()} + ask < kHandleSpace) memory = request_(ask);
   if (memory == nullptr) {
     ask = rounded;
-    if (capacity() + ask < kHandleSpace) memory = request_(ask);
+    if (std::uint64_t{capacity()} + ask < kHandleSpace) memory = request_(ask);
   }
   if (memory == nullptr) HANDLEERROR(err::kHeapExhausted);
   add_region(static_cast<unsigned char*>(memory), ask);

@@ -146,4 +146,26 @@ void block_interrupts();
 std::uintptr_t image_base();
 bool image_contains(const void* pc);
 
+// What a system must give, and what it may lack.
+//
+// Every system gives the file requests, the standard handles, the exit, the
+// memory for the heap and a stack for the main body, which runs in the
+// thread that started the process: no system needs a second thread or a
+// thread library. A system may lack:
+// - code addresses that a program can read (TASK_OS_NO_CODE_ADDRESSES). The
+//   report's locations are then the identifiers that calls.h makes of the
+//   functions themselves, stable from build to build; image_base() is 0 and
+//   image_contains() false.
+// - a guard below the stack (TASK_OS_NO_STACK_GUARD). The runtime then tests
+//   at every call that the stack has room (calls.h): below `stack_limit` a
+//   call is refused with run-time error 202, and what lies between the limit
+//   and the stack's end is kept for the stop and its report. The system's
+//   run_on_large_stack sets the limit; 0 means no test.
+// - processor faults that a program can catch, and interrupt keys: its
+//   install_fault_handlers and block_interrupts then do nothing, and a fault
+//   ends the run as the system ends it. The programs' checks and the heap
+//   test before they act (a zero divisor, a nil record), so they still
+//   stop with their numbers, and the stack test above gives 202.
+extern std::uintptr_t stack_limit;
+
 }  // namespace task::os

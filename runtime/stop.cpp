@@ -43,7 +43,7 @@ void run_error(std::uint16_t number, const void* address, const char* file) {
 }
 
 void HANDLEERROR(std::uint16_t number) {
-  run_error(number, __builtin_return_address(0));
+  run_error(number, TASK_RETURN_LOCATION());
 }
 
 void DO_EXIT() {

@@ -44,6 +44,7 @@ constexpr const char* kExecutableSuffix = ".exe";
 #else
 constexpr const char* kExecutableSuffix = "";
 #endif
+constexpr const char* kModuleSuffix = ".wasm";
 
 // The first of `candidates` that is a file, or "".
 std::string first_file(const std::vector<fs::path>& candidates) {
@@ -60,14 +61,6 @@ const char* built_path(Program program) {
   return kPaths[static_cast<int>(program)];
 }
 
-std::string program_path(Program program) {
-  const std::string& dir = settings().programs;
-  if (dir.empty()) return built_path(program);
-  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
-  return first_file(
-      {fs::path(dir) / name, fs::path(dir) / task_files::names(program).program / name});
-}
-
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
@@ -77,6 +70,16 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 }  // namespace
+
+std::string program_path(Program program) {
+  const std::string& dir = settings().programs;
+  if (dir.empty()) return built_path(program);
+  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+  // A WebAssembly build's programs are modules, NAME.wasm.
+  const std::string module = std::string(task_files::names(program).program) + kModuleSuffix;
+  const fs::path own = fs::path(dir) / task_files::names(program).program;
+  return first_file({fs::path(dir) / name, own / name, fs::path(dir) / module, own / module});
+}
 
 // Runs the row with the program at `path` and checks its outcome.
 void check_program(const char* path, Program program, const Row& row);
@@ -135,6 +138,10 @@ bool take_options(int& argc, char** argv) {
   return true;
 }
 
+bool is_module(const char* path) {
+  return std::string_view(path).ends_with(kModuleSuffix);
+}
+
 const std::vector<std::string>& emulator() {
   return settings().emulator;
 }
@@ -145,8 +152,8 @@ std::string helper_path(const char* built) {
   // A build tree given as DIR holds it where this build does: in the
   // directory of the same name.
   const fs::path own(built);
-  const std::string found =
-      first_file({fs::path(dir) / own.parent_path().filename() / own.filename()});
+  const fs::path there = fs::path(dir) / own.parent_path().filename() / own.filename();
+  const std::string found = first_file({there, fs::path(there).concat(kModuleSuffix)});
   return found.empty() ? built : found;
 }
 
@@ -239,6 +246,8 @@ void check_program(const char* path, Program program, const Row& row) {
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
   // The addresses are places in the program's image, counted from its start;
   // an address of the running process would lie far beyond the file's end.
+  // (A WebAssembly module's places are identifiers of its functions instead.)
+  if (is_module(path)) return;
   std::error_code error;
   std::uintmax_t image_size = fs::file_size(path, error);
   EXPECT_LT(shape.highest, image_size) << "report: " << report;

@@ -23,7 +23,49 @@ bool is_32_bit(const char* path) {
 
 }  // namespace
 
+// What a WebAssembly module, run as a command under node, cannot be given:
+// WASI has no signals and no processor faults a module could catch, a
+// module opens nothing outside its directory, and node itself is the
+// process that some limits and the failed system calls meet first.
+std::string module_cannot_give(const Env& env) {
+  if (env.signal != 0 || !env.ignored_keys.empty() || env.faults_blocked) {
+    return "WebAssembly: a module has no signals, so no interrupt keys and no fault signals";
+  }
+  // The limits that node meets before the module runs. (A file-size or a
+  // stack limit node starts under, and the module meets the first as a
+  // failed write.)
+  if (env.address_space_kib > 0 || env.data_kib > 0) {
+    return "WebAssembly: node, which runs the module, reserves more address space than the "
+           "row's limit leaves it, and stops before the module starts";
+  }
+  if (env.open_files != OpenFiles::unlimited) {
+    return "WebAssembly: node and its loader open files before the module runs, and the row's "
+           "open-file limit leaves them no handle";
+  }
+  if (env.output == OutputKind::symlink_to_dev_full || env.input == InputKind::proc_self_mem) {
+    return "WebAssembly: a module opens only what lies in its own directory, and node's WASI "
+           "does not follow a link out of it to a device";
+  }
+  if (env.processor_fault) {
+    return "WebAssembly: a processor fault ends the module, which cannot catch it; the engine "
+           "tells why and run-wasi ends with 134";
+  }
+  if (!env.inject.empty()) {
+    return "WebAssembly: the system calls are node's, which strace cannot tell from the module's";
+  }
+  if (env.empty_dev) {
+    return "WebAssembly: node fills closed standard handles from /dev/null at its start, and "
+           "without /dev it stops on a failed assertion";
+  }
+  if (env.no_processes) {
+    return "WebAssembly: node starts threads of its own before the module runs, and with no "
+           "process to spare it stops on a failed assertion";
+  }
+  return "";
+}
+
 std::string emulator_cannot_give(const Env& env, const char* path) {
+  if (is_module(path)) return module_cannot_give(env);
   if (emulator().empty()) return "";
   if (env.open_files != OpenFiles::unlimited) {
     return "under emulation: the emulator opens the program's file and more before the program "

@@ -298,7 +298,10 @@ TEST(ReportAddresses, SameOnEveryRunOfOneBuild) {
   int randomisation = 0;
   setting >> randomisation;
   if (randomisation == 0) GTEST_SKIP() << "address-space randomisation is off";
-  if (!e2e::emulator().empty()) {
+  // A module's places are its functions' identifiers, which hold on every
+  // run as well: the rows run for it.
+  if (!e2e::emulator().empty() &&
+      !e2e::is_module(e2e::program_path(e2e::Program::partcount).c_str())) {
     GTEST_SKIP() << "under emulation: the emulator places the program's image at one address on "
                     "every run";
   }

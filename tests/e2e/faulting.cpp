@@ -61,6 +61,9 @@ volatile std::uintptr_t NOWHERE = 16;
 #elif defined(__s390x__)
     // No breakpoint instruction of its own: compare and trap, on equal.
     asm volatile("crte %%r0,%%r0" ::: "memory");
+#elif defined(__wasm__)
+    // No breakpoint instruction: the one trap there is.
+    __builtin_trap();
 #else
 #error "the faulting program does not know this processor's breakpoint instruction"
 #endif

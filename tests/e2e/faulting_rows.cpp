@@ -23,22 +23,32 @@ const std::vector<Row> kRows = {
 // Only the x86 processors trap on an integer division: elsewhere a division
 // by zero gives some number, and the quotient that does not fit another.
 #if defined(__x86_64__) || defined(__i386__)
-    {"integer_division_by_zero_is_200", "1\r\n", kAbsent, 200, 2},
-    {"quotient_that_does_not_fit_is_200", "2\r\n", kAbsent, 200, 2},
+    {"integer_division_by_zero_is_200", "1\r\n", kAbsent, 200, 2, {.processor_fault = true}},
+    {"quotient_that_does_not_fit_is_200", "2\r\n", kAbsent, 200, 2, {.processor_fault = true}},
 #endif
     // The programs' own divisions test the divisor first, on every processor.
     {"checked_division_by_zero_is_200", "5\r\n", kAbsent, 200, 2},
     {"checked_quotient_that_does_not_fit_is_200", "6\r\n", kAbsent, 200, 2},
-    {"store_to_memory_not_there_is_216", "3\r\n", kAbsent, 216, 2},
-    {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2},
+    {"store_to_memory_not_there_is_216", "3\r\n", kAbsent, 216, 2, {.processor_fault = true}},
+    {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2, {.processor_fault = true}},
     // A trap of the debugger's: int3, brk, ebreak and the like.
-    {"breakpoint_instruction_is_216", "7\r\n", kAbsent, 216, 2},
+    {"breakpoint_instruction_is_216", "7\r\n", kAbsent, 216, 2, {.processor_fault = true}},
     // The page after a file's end in its mapping: a bus error on POSIX.
-    {"read_past_a_mapping_end_is_216", "8\r\n", kAbsent, 216, 2},
+    {"read_past_a_mapping_end_is_216", "8\r\n", kAbsent, 216, 2, {.processor_fault = true}},
 #if defined(__i386__)
     // The overflow trap and the bound-range fault of 32-bit x86.
-    {"overflow_trap_is_215", "9\r\n", kAbsent, 215, 2, {.trap_number = true}},
-    {"bound_range_fault_is_201", "10\r\n", kAbsent, 201, 2, {.trap_number = true}},
+    {"overflow_trap_is_215",
+     "9\r\n",
+     kAbsent,
+     215,
+     2,
+     {.processor_fault = true, .trap_number = true}},
+    {"bound_range_fault_is_201",
+     "10\r\n",
+     kAbsent,
+     201,
+     2,
+     {.processor_fault = true, .trap_number = true}},
 #endif
 };
 
@@ -49,6 +59,8 @@ E2E_OWN_SUITE(Faulting, FAULTING_PATH, e2e::Program::partcount, kRows);
 // at the innermost call's return place (where a fault the registers do not
 // locate would land), nor anywhere another register points.
 TEST(FaultingAddress, IsInsideTheFaultingProcedure) {
+  if (e2e::is_module(e2e::helper_path(FAULTING_PATH).c_str()))
+    GTEST_SKIP() << "WebAssembly: a module cannot catch a processor fault";
   // The program tells where the procedure's code lies.
   const e2e::Outcome bounds =
       e2e::run(FAULTING_PATH, e2e::Program::partcount, {"bounds", "0\r\n", kAbsent, 0});

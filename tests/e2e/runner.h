@@ -84,6 +84,9 @@ struct Env {
   std::vector<int> ignored_keys;
   bool faults_blocked = false;  // SIGSEGV, SIGBUS, SIGFPE, SIGILL blocked at start
   bool stdin_closed = false;    // standard input closed (else /dev/null)
+  // The program makes a processor fault, which the fault net turns into its
+  // run-time error.
+  bool processor_fault = false;
   // The fault is told by the kernel's trap number (32-bit x86's overflow
   // and bound-range traps), which an emulator does not pass on.
   bool trap_number = false;
@@ -140,6 +143,8 @@ const char* output_name(Program program);
 bool take_options(int& argc, char** argv);
 // The emulator's words, empty for none.
 const std::vector<std::string>& emulator();
+// The program that the rows run: this build's, or the one in --programs.
+std::string program_path(Program program);
 // The path of an executable of the tests' own (or a twin) built at `built`.
 std::string helper_path(const char* built);
 
@@ -151,6 +156,9 @@ std::string cannot_run_here(const Env& env);
 // surroundings, or "" when it can (and when there is none); the rows it
 // cannot are skipped with that reason.
 std::string emulator_cannot_give(const Env& env, const char* path);
+// Whether the program at `path` is a WebAssembly module, which runs under
+// the emulator that the suite is given (run-wasi).
+bool is_module(const char* path);
 // Runs the row and checks every part of its outcome with GoogleTest.
 void check(Program program, const Row& row);
 // The same for an executable of the tests' own, run on the task file names

@@ -96,6 +96,10 @@ class Stacks : public ::testing::TestWithParam<StackRow> {};
 
 TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
   const StackRow& stack_row = GetParam();
+  if (e2e::is_module(e2e::program_path(e2e::Program::partcount).c_str())) {
+    GTEST_SKIP() << "WebAssembly: a module's stack lies in its own memory, which no mapping or "
+                    "thread of the process shows";
+  }
   if (!e2e::emulator().empty()) {
     GTEST_SKIP() << "under emulation: the emulator's own threads and mappings are the process's";
   }

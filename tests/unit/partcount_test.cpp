@@ -1,5 +1,6 @@
-// partcount's F against the plain recursion F_LITERAL: the same count, or
-// the same run-time error fired at the same depth.
+// partcount's F, and its iteration F_STEPPED, against the plain recursion
+// F_LITERAL: the same count, or the same run-time error fired at the same
+// depth.
 //
 // A stop ends a process, and the recursion nests up to 32768 calls, so the
 // cases run in child processes, on the stack that the runtime gives a main
@@ -107,11 +108,14 @@ std::vector<Outcome> outcomes_of(Method method, const std::vector<Case>& cases) 
 void expect_same(const std::vector<Case>& cases) {
   const std::vector<Outcome> literal = outcomes_of(F_LITERAL, cases);
   const std::vector<Outcome> fast = outcomes_of(F, cases);
+  const std::vector<Outcome> stepped = outcomes_of(F_STEPPED, cases);
   ASSERT_EQ(literal.size(), cases.size());
   ASSERT_EQ(fast.size(), cases.size());
+  ASSERT_EQ(stepped.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(fast[i], literal[i]) << "F(" << c.s << ", " << c.t << ", " << c.k << ")";
+    EXPECT_EQ(stepped[i], literal[i]) << "F_STEPPED(" << c.s << ", " << c.t << ", " << c.k << ")";
   }
 }
 
@@ -236,10 +240,13 @@ TEST(Partcount, OverflowFiresInTheCallWhereThePartialSumsFirstExceed) {
   };
   cases.insert(cases.end(), std::begin(kDeep), std::end(kDeep));
   const std::vector<Outcome> fast = outcomes_of(F, cases);
+  const std::vector<Outcome> stepped = outcomes_of(F_STEPPED, cases);
   ASSERT_EQ(fast.size(), cases.size());
+  ASSERT_EQ(stepped.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(fast[i], model.outcome(c.t, c.k)) << "F(1, " << c.t << ", " << c.k << ")";
+    EXPECT_EQ(stepped[i], fast[i]) << "F_STEPPED(1, " << c.t << ", " << c.k << ")";
   }
 }
 

@@ -1,0 +1,39 @@
+# The tests of a WebAssembly build. The unit rows that run in one module run
+# under run-wasi: the number tokens and WASI's error table. Those that catch
+# a stop or an exit inside the test (a module has no exceptions to catch
+# them with: the text files, the stop road, the checks and the heap), start
+# child processes or read the sources' pages (a module sees only its
+# current directory) stay with the builds for other systems. The end-to-end rows are the ones every build runs, by a
+# runner built for this machine that starts each module under run-wasi.
+
+add_executable(unit_tests unit/number_token_test.cpp unit/os_tables_test-wasi.cpp)
+target_link_libraries(unit_tests PRIVATE task_runtime test_support GTest::gtest_main)
+gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
+
+# The modules the rows run besides the programs: the tests' own and the
+# twins with the plain methods; partcount's twin counts by the recursion
+# (see partcount/CMakeLists.txt).
+task_test_program(runaway e2e/runaway.cpp)
+task_test_program(faulting e2e/faulting.cpp e2e/faulting-wasi.cpp)
+target_compile_definitions(faulting PRIVATE FAULTING_SECTION="faulting_code")
+
+# The runner, built for this machine with its own compiler in a tree of its
+# own; it takes the modules from this tree.
+include(ExternalProject)
+set(TASK_HOST_TESTS ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(host_runner
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${TASK_HOST_TESTS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTASK_WERROR=ON -DTASK_GTEST_SOURCE=${TASK_GTEST_SOURCE}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${TASK_HOST_TESTS} --target e2e_tests
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  EXCLUDE_FROM_ALL OFF)
+add_dependencies(host_runner partcount spreadcut treeorder partcount_recursive spreadcut_literal
+                 treeorder_literal runaway faulting)
+
+# Each of the runner's rows is a test of its own, listed when ctest starts.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/wasi-rows.cmake.in
+               ${CMAKE_CURRENT_BINARY_DIR}/wasi-rows.cmake @ONLY)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_CURRENT_BINARY_DIR}/wasi-rows.cmake)
