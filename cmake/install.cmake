@@ -77,7 +77,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${TASK_BUILD_VERSION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three small task programs: spreadcut, treeorder, partcount")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # CPack puts the summary in front of this as the first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Each program takes no arguments, reads its input file from the current
