@@ -58,33 +58,27 @@ install_needed() {  # install_needed [APT_OPTION...]
   need=()
 }
 
-# The Linux architectures that the cross-builds know: the Debian name, the
-# GNU triplet of its cross compiler and its user-mode emulator.
-arch_triplet() {
-  case $1 in
-    amd64) echo x86_64-linux-gnu ;;
-    arm64) echo aarch64-linux-gnu ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    i386) echo i686-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
-    riscv64) echo riscv64-linux-gnu ;;
-    ppc64el) echo powerpc64le-linux-gnu ;;
-    mips64el) echo mips64el-linux-gnuabi64 ;;
-    *) fail "unknown architecture $1" ;;
-  esac
+# The Linux architectures that the cross-builds know, a row each: the Debian
+# name, the GNU triplet of its cross compiler and its user-mode emulator
+# (none for the machine's own).
+arch_table='
+amd64    x86_64-linux-gnu        -
+arm64    aarch64-linux-gnu       qemu-aarch64-static
+armhf    arm-linux-gnueabihf     qemu-arm-static
+i386     i686-linux-gnu          qemu-i386-static
+s390x    s390x-linux-gnu         qemu-s390x-static
+riscv64  riscv64-linux-gnu       qemu-riscv64-static
+ppc64el  powerpc64le-linux-gnu   qemu-ppc64le-static
+mips64el mips64el-linux-gnuabi64 qemu-mips64el-static
+'
+arch_field() {  # arch_field ARCH COLUMN: that column of the architecture's row
+  local value
+  value=$(awk -v arch="$1" -v column="$2" '$1 == arch { print $column }' <<<"$arch_table")
+  [ -n "$value" ] && [ "$value" != - ] || return 1
+  echo "$value"
 }
-arch_qemu() {
-  case $1 in
-    arm64) echo qemu-aarch64-static ;;
-    armhf) echo qemu-arm-static ;;
-    i386) echo qemu-i386-static ;;
-    s390x) echo qemu-s390x-static ;;
-    riscv64) echo qemu-riscv64-static ;;
-    ppc64el) echo qemu-ppc64le-static ;;
-    mips64el) echo qemu-mips64el-static ;;
-    *) fail "no emulator for architecture $1" ;;
-  esac
-}
+arch_triplet() { arch_field "$1" 2 || fail "unknown architecture $1"; }
+arch_qemu() { arch_field "$1" 3 || fail "no emulator for architecture $1"; }
 
 # The checks of a Debian package.
 deb_field() {  # deb_field DEB FIELD
