@@ -8,6 +8,7 @@
 
 #include "os.h"
 #include "os_faults-posix.h"
+#include "os_processor-posix.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -127,7 +128,7 @@ void stack_entry() {
     // its own to come back to: there is no way back.
     __sanitizer_start_switch_fiber(nullptr, stack.base + kGuardSize, stack.size);
 #endif
-    call_on_stack(top, stack_entry);
+    Processor::call_on(top, stack_entry);
   }
   // No stack of our own: run on the one we have.
   body();

@@ -56,9 +56,8 @@ constexpr Meaning kMeanings[] = {
 };
 // clang-format on
 
-// x86's trap numbers of the overflow trap and the bound-range fault.
-constexpr int kOverflowTrap = 4;
-constexpr int kBoundRangeTrap = 5;
+// The processor's trap numbers, kNoTrap for a trap it does not have.
+constexpr TrapNumbers kTraps = Processor::kTraps;
 
 }  // namespace
 
@@ -105,9 +104,11 @@ FaultKind fault_kind(const FaultSignal& fault) {
       // fault (bound) as SIGSEGV from the kernel, told apart by the trap
       // number alone.
 #if defined(SI_KERNEL)
-      if (fault.code == SI_KERNEL && fault.trap == kOverflowTrap)
+      if (kTraps.overflow != kNoTrap && fault.code == SI_KERNEL && fault.trap == kTraps.overflow)
         return FaultKind::integer_overflow;
-      if (fault.code == SI_KERNEL && fault.trap == kBoundRangeTrap) return FaultKind::bound_range;
+      if (kTraps.bound_range != kNoTrap && fault.code == SI_KERNEL &&
+          fault.trap == kTraps.bound_range)
+        return FaultKind::bound_range;
 #endif
       return fault.stack_ran_out ? FaultKind::stack_overflow : FaultKind::bad_access;
     case SIGBUS:

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "os.h"
+#include "os_processor-posix.h"
 
 namespace task::os {
 
@@ -25,8 +26,9 @@ std::uint16_t io_result(int error, FileRequest request);
 struct FaultSignal {
   int signal;
   int code;  // si_code
-  // The processor's trap number where the context holds one (x86), else -1.
-  int trap = -1;
+  // The processor's trap number where the context holds one (x86), else
+  // kNoTrap.
+  int trap = kNoTrap;
   // The faulting address lies where the stack ran out: on the guard below
   // the runtime's stack, or just below the interrupted stack pointer.
   bool stack_ran_out = false;

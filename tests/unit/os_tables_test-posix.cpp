@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
+#include "os_processor-posix.h"
 
 namespace {
 
 using task::os::FaultKind;
 using task::os::FaultSignal;
 using task::os::FileRequest;
+using task::os::kNoTrap;
+constexpr task::os::TrapNumbers kTraps = task::os::Processor::kTraps;
 namespace err = task::err;
 
 constexpr FileRequest kRequests[] = {FileRequest::open, FileRequest::create, FileRequest::read,
@@ -136,12 +139,19 @@ const std::vector<FaultRow> kFaultRows = {
     {"stack_guard", {SIGSEGV, SEGV_ACCERR, 14, true, true}, FaultKind::stack_overflow},
 #if defined(SI_KERNEL)
     // 32-bit x86: into and bound come as SIGSEGV from the kernel, with the
-    // trap number; a general protection fault has another.
-    {"overflow_trap", {SIGSEGV, SI_KERNEL, 4}, FaultKind::integer_overflow},
-    {"bound_range", {SIGSEGV, SI_KERNEL, 5}, FaultKind::bound_range},
+    // trap number; a general protection fault has another. A processor with
+    // no such traps has no trap number, and the SIGSEGV is a bad access.
+    {"overflow_trap",
+     {SIGSEGV, SI_KERNEL, kTraps.overflow},
+     kTraps.overflow != kNoTrap ? FaultKind::integer_overflow : FaultKind::bad_access},
+    {"bound_range",
+     {SIGSEGV, SI_KERNEL, kTraps.bound_range},
+     kTraps.bound_range != kNoTrap ? FaultKind::bound_range : FaultKind::bad_access},
     {"general_protection", {SIGSEGV, SI_KERNEL, 13}, FaultKind::bad_access},
     {"kernel_segv_without_trap_number", {SIGSEGV, SI_KERNEL}, FaultKind::bad_access},
-    {"trap_number_4_of_a_page_fault", {SIGSEGV, SEGV_MAPERR, 4}, FaultKind::bad_access},
+    {"overflow_trap_number_of_a_page_fault",
+     {SIGSEGV, SEGV_MAPERR, kTraps.overflow},
+     FaultKind::bad_access},
 #endif
     {"past_a_mapping_end", {SIGBUS, BUS_ADRERR}, FaultKind::bad_access},
     {"misaligned", {SIGBUS, BUS_ADRALN}, FaultKind::bad_access},

@@ -1,0 +1,220 @@
+// What the runtime knows of each processor, one block a processor: where the
+// signal's context holds the interrupted instruction and stack pointer, the
+// trap numbers and the conditional trap that tell some faults apart, and the
+// few instructions that move the main body onto the runtime's own stack. The
+// fault net (os_faults-posix.cpp), its table (os_tables-posix.cpp) and the
+// stack (os_stack-posix.cpp) read it; a new processor is a block more.
+//
+// A block is the struct Processor, which gives:
+// - fault_registers(signal, context): the interrupted instruction and stack
+//   pointer, from the signal handler's third argument;
+// - call_on(top, entry): sets the stack pointer to the stack's top (a
+//   boundary of 16 bytes), less what the processor's calling convention has
+//   a caller leave there, and calls the entry, which never returns: nothing
+//   of the old stack is kept, and the instruction after the call is one that
+//   faults. Where the convention has a frame pointer, it is set to 0 first,
+//   the end of a walk of the frames. The alternate signal stack and the
+//   signal mask stay as they are.
+// and, where the processor has them in place of ProcessorBase's none:
+// - kTraps and trap_number(context): the trap numbers of the overflow trap
+//   and the bound-range fault, which the kernel delivers as SIGSEGV of its
+//   own, and the number of the trap that the context holds;
+// - is_conditional_trap(info, context): a conditional trap instruction that
+//   the kernel passes on as SIGFPE.
+#pragma once
+
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstdint>
+
+namespace task::os {
+
+// The interrupted instruction and stack pointer, as the signal's context
+// holds them, which is as integers.
+struct Registers {
+  template <typename Pc, typename Sp>
+  Registers(Pc saved_pc, Sp saved_sp)
+      : pc(reinterpret_cast<const void*>(saved_pc)),  // NOLINT(performance-no-int-to-ptr)
+        sp(static_cast<std::uintptr_t>(saved_sp)) {}
+
+  const void* pc;
+  std::uintptr_t sp;
+};
+
+// No trap number: the context holds none, or the processor has no such trap.
+inline constexpr int kNoTrap = -1;
+
+struct TrapNumbers {
+  int overflow = kNoTrap;
+  int bound_range = kNoTrap;
+};
+
+// What a processor has none of, and what every block reads with.
+struct ProcessorBase {
+  static constexpr TrapNumbers kTraps{};
+  static int trap_number(const void* /*context*/) { return kNoTrap; }
+  static bool is_conditional_trap(const siginfo_t& /*info*/, const void* /*context*/) {
+    return false;
+  }
+
+  static const mcontext_t& machine(const void* context) {
+    return static_cast<const ucontext_t*>(context)->uc_mcontext;
+  }
+};
+
+#if defined(__linux__)
+#if defined(__x86_64__) || defined(__i386__)
+// Both x86 processors: the trap number that the kernel saves tells the
+// overflow trap (into) and the bound-range fault (bound) from a protection
+// fault, all three delivered as SIGSEGV.
+struct X86 : ProcessorBase {
+  static constexpr TrapNumbers kTraps{4, 5};
+  static int trap_number(const void* context) {
+    return static_cast<int>(machine(context).gregs[REG_TRAPNO]);
+  }
+};
+#endif
+#if defined(__x86_64__)
+struct Processor : X86 {
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.gregs[REG_RIP], m.gregs[REG_RSP]};
+  }
+  // The call leaves the stack as every function finds it at entry: 8 bytes
+  // past a 16-byte boundary.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov %0, %%rsp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
+                 :
+                 : "r"(top), "a"(entry)
+                 : "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__i386__)
+struct Processor : X86 {
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.gregs[REG_EIP], m.gregs[REG_ESP]};
+  }
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov %0, %%esp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
+                 :
+                 : "r"(top), "a"(entry)
+                 : "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__aarch64__)
+struct Processor : ProcessorBase {
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.pc, m.sp};
+  }
+  // The entry goes through the link register, which the call sets anyway, so
+  // that the frame pointer can be cleared whichever register held it.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov sp, %0\n\tmov x30, %1\n\tmov x29, xzr\n\tblr x30\n\tbrk #0"
+                 :
+                 : "r"(top), "r"(entry)
+                 : "x30", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__arm__)
+struct Processor : ProcessorBase {
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.arm_pc, m.arm_sp};
+  }
+  // The frame pointer is r7 in Thumb code and r11 in ARM code, and neither by
+  // rule: it is left as it is.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov sp, %0\n\tblx %1\n\tudf #0" : : "r"(top), "r"(entry) : "lr", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__riscv) && __riscv_xlen == 64
+struct Processor : ProcessorBase {
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.__gregs[REG_PC], m.__gregs[REG_SP]};
+  }
+  // As on 64-bit ARM, through the return address register.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mv sp, %0\n\tmv ra, %1\n\tli s0, 0\n\tjalr ra\n\tunimp"
+                 :
+                 : "r"(top), "r"(entry)
+                 : "ra", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__s390x__)
+struct Processor : ProcessorBase {
+  // Register 15 is the stack pointer.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.psw.addr, m.gregs[15]};
+  }
+  // A conditional trap instruction (compare and trap) raises a data
+  // exception whose code, 0xFF in the floating-point control register, the
+  // kernel passes on as SIGFPE with no code of its own.
+  static bool is_conditional_trap(const siginfo_t& /*info*/, const void* context) {
+    return ((machine(context).fpregs.fpc >> 8) & 0xFF) == 0xFF;
+  }
+  // A caller leaves 160 bytes at the stack pointer, where the called
+  // function saves its registers; their first word, the back chain, is 0 in
+  // fresh memory. The halfword 0 is no instruction.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("lgr %%r15, %0\n\tbasr %%r14, %1\n\t.short 0"
+                 :
+                 : "a"(top - 160), "a"(entry)
+                 : "r14", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__powerpc64__)
+struct Processor : ProcessorBase {
+  // Slot 32 is the next instruction (PT_NIP), register 1 the stack pointer.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.gp_regs[32], m.gp_regs[1]};
+  }
+  // A caller leaves a frame of 32 bytes at the stack pointer, whose first
+  // word, the back chain, is 0; a function called through a pointer finds
+  // its own address in register 12, from which it finds its data.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mr 12, %1\n\tmtctr 12\n\tmr 1, %0\n\tli 0, 0\n\tstd 0, 0(1)\n\tbctrl\n\ttrap"
+                 :
+                 : "b"(top - 32), "r"(entry)
+                 : "r0", "r12", "ctr", "lr", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__mips__) && _MIPS_SIM == _ABI64
+struct Processor : ProcessorBase {
+  // Register 29 is the stack pointer.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.pc, m.gregs[29]};
+  }
+  // A function called through a pointer finds its own address in register
+  // 25, from which it finds its data; the call's delay slot is left empty.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile(
+        ".set push\n\t.set noreorder\n\tmove $25, %1\n\tmove $sp, %0\n\tjalr $25\n\tnop\n\t"
+        "break\n\t.set pop"
+        :
+        : "r"(top), "r"(entry)
+        : "$25", "$31", "memory");
+    __builtin_unreachable();
+  }
+};
+#else
+#error "the runtime does not know this processor: add its block to os_processor-posix.h"
+#endif
+#else
+#error "the runtime does not know this system's saved registers: add its blocks here"
+#endif
+
+}  // namespace task::os
