@@ -25,8 +25,9 @@ int chain_length(const Call* from);
 #ifndef TASK_OS_NO_CODE_ADDRESSES
 
 // The place just after the call of the function this stands in: the
-// machine's return address.
-#define TASK_RETURN_LOCATION() __builtin_return_address(0)
+// machine's return address, without the bits that some processors keep in
+// it besides the address (hppa's privilege level).
+#define TASK_RETURN_LOCATION() __builtin_extract_return_addr(__builtin_return_address(0))
 
 class CallGuard {
  public:
@@ -53,7 +54,7 @@ class CallGuard {
 
 // Opens a procedure, function or main body. The function must not be inlined
 // (declare it [[gnu::noinline]]), so that its return location is its own.
-#define TASK_CALL ::task::CallGuard task_call_guard_(__builtin_return_address(0))
+#define TASK_CALL ::task::CallGuard task_call_guard_(TASK_RETURN_LOCATION())
 // The same, for a function that stands in for the function NAME.
 #define TASK_CALL_AS(NAME) TASK_CALL
 

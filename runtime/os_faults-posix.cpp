@@ -22,13 +22,15 @@ FaultHandler fault_handler = nullptr;
 std::uintptr_t guard_low = 0;
 std::uintptr_t guard_high = 0;
 
-// A fault on the guard below the runtime's stack, or just below the
+// A fault on the guard of the runtime's stack, or just beyond the
 // interrupted stack pointer (the process's own stack, when the runtime could
-// not reserve one), is the stack running out. The stack pointer moves down by
-// a frame at a time, so a frame's first touch lies within that distance.
+// not reserve one), is the stack running out. The stack pointer moves by a
+// frame at a time, down or, where the processor's stack grows up, up, so a
+// frame's first touch lies within that distance of it.
 bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
   constexpr std::uintptr_t kFrameReach = std::uintptr_t{64} << 10;
   if (address >= guard_low && address < guard_high) return true;
+  if (Processor::kStackGrowsUp) return address + 256 > sp && address <= sp + kFrameReach;
   return address < sp + 256 && address + kFrameReach >= sp;
 }
 

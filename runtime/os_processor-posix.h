@@ -8,14 +8,18 @@
 // A block is the struct Processor, which gives:
 // - fault_registers(signal, context): the interrupted instruction and stack
 //   pointer, from the signal handler's third argument;
-// - call_on(top, entry): sets the stack pointer to the stack's top (a
-//   boundary of 16 bytes), less what the processor's calling convention has
-//   a caller leave there, and calls the entry, which never returns: nothing
+// - call_on(start, entry): sets the stack pointer to the end of the stack
+//   where it starts (a boundary of 16 bytes: its top, or its lowest byte
+//   where it grows up), past what the processor's calling convention has a
+//   caller leave there, and calls the entry, which never returns: nothing
 //   of the old stack is kept, and the instruction after the call is one that
 //   faults. Where the convention has a frame pointer, it is set to 0 first,
 //   the end of a walk of the frames. The alternate signal stack and the
 //   signal mask stay as they are.
 // and, where the processor has them in place of ProcessorBase's none:
+// - kStackGrowsUp: the stack grows towards higher addresses, so that the
+//   runtime's stack is laid out the other way round (os_stack-posix.cpp)
+//   and runs out at its upper end;
 // - kTraps and trap_number(context): the trap numbers of the overflow trap
 //   and the bound-range fault, which the kernel delivers as SIGSEGV of its
 //   own, and the number of the trap that the context holds;
@@ -52,6 +56,7 @@ struct TrapNumbers {
 
 // What a processor has none of, and what every block reads with.
 struct ProcessorBase {
+  static constexpr bool kStackGrowsUp = false;
   static constexpr TrapNumbers kTraps{};
   static int trap_number(const void* /*context*/) { return kNoTrap; }
   static bool is_conditional_trap(const siginfo_t& /*info*/, const void* /*context*/) {
@@ -207,6 +212,73 @@ struct Processor : ProcessorBase {
         :
         : "r"(top), "r"(entry)
         : "$25", "$31", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__alpha__)
+struct Processor : ProcessorBase {
+  // Register 30 is the stack pointer.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.sc_pc, m.sc_regs[30]};
+  }
+  // A function called through a pointer finds its own address in register
+  // 27, from which it finds its data; register 15 is the frame pointer. The
+  // instruction after the call is the bug check, a trap.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov %1, $27\n\tmov %0, $30\n\tmov $31, $15\n\tjsr $26, ($27)\n\tcall_pal 0x81"
+                 :
+                 : "r"(top), "r"(entry)
+                 : "$26", "$27", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__hppa__)
+struct Processor : ProcessorBase {
+  static constexpr bool kStackGrowsUp = true;
+  // Register 30 is the stack pointer. The instruction's address carries the
+  // privilege level in its two low bits.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.sc_iaoq[0] & ~3UL, m.sc_gr[30]};
+  }
+  // The conditional trap instructions (add and trap on condition, which the
+  // division routines use on a zero divisor) come as SIGFPE with a code of
+  // their own.
+  static bool is_conditional_trap(const siginfo_t& info, const void* /*context*/) {
+    return info.si_code == FPE_CONDTRAP;
+  }
+  // The stack pointer is the first free byte, on a boundary of 64 bytes; a
+  // caller leaves 64 bytes below it (the frame marker, where the called
+  // function saves its return pointer, and the argument words). A call
+  // through a pointer goes through the routine that the compiler calls for
+  // it, which takes the pointer in register 22 whether it is the code's
+  // address or a function descriptor's; the return pointer is register 2.
+  [[noreturn]] static void call_on(const unsigned char* start, void (*entry)()) {
+    asm volatile(
+        "copy %1, %%r22\n\tcopy %0, %%r30\n\tbl $$dyncall, %%r31\n\t"
+        "copy %%r31, %%r2\n\tbreak 0, 0"
+        :
+        : "r"(start + 64), "r"(entry)
+        : "r1", "r2", "r22", "r31", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__sh__)
+struct Processor : ProcessorBase {
+  // Register 15 is the stack pointer.
+  static Registers fault_registers(int /*signal*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return {m.pc, m.gregs[15]};
+  }
+  // Register 14 is the frame pointer, set to 0 after the entry is in
+  // register 0; the call's delay slot is left empty, and the instruction
+  // after it is a trap of the kernel's.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov %0, r15\n\tmov #0, r14\n\tjsr @%1\n\tnop\n\ttrapa #0x3e"
+                 :
+                 : "r"(top), "z"(entry)
+                 : "pr", "memory");
     __builtin_unreachable();
   }
 };

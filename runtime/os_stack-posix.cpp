@@ -27,11 +27,14 @@ namespace task::os {
 namespace {
 
 // The main body's stack: reserved up front and committed as the recursion
-// touches it. Its top part, where every run starts and most stay, is in
+// touches it. Its start part, where every run starts and most stay, is in
 // normal pages, so that a shallow run has only a few small pages zeroed; the
-// deep part below it is in huge pages where the system offers them, so that
+// deep part beyond it is in huge pages where the system offers them, so that
 // a deep recursion takes a few faults instead of thousands. A guard region
-// below it turns an overflow into a fault that the handler can recognise.
+// beyond that turns an overflow into a fault that the handler can recognise.
+// Where the stack grows down, the start part is at the top and the guard
+// below the deep part; where it grows up (the processor's block tells), the
+// start part is at the bottom and the guard above.
 //
 // The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
 // build (see the README): the first size tried holds that with room to
@@ -40,9 +43,10 @@ namespace {
 // smaller sizes are tried, down to one that holds the deepest run of the
 // release build twice over.
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-constexpr std::size_t kTopSize = std::size_t{256} << 10;
+constexpr std::size_t kStartSize = std::size_t{256} << 10;
 constexpr std::size_t kStackSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB, 8 * kMiB};
 constexpr std::size_t kGuardSize = kMiB;
+constexpr bool kGrowsUp = Processor::kStackGrowsUp;
 
 #if !defined(MAP_NORESERVE)
 #define MAP_NORESERVE 0
@@ -60,18 +64,32 @@ std::size_t huge_page_size(std::size_t page) {
   return page * (page / sizeof(void*));
 }
 
+// Where the guard, the deep part and the start part of a stack of `size`
+// bytes lie, as offsets from the reservation's first byte.
+struct Parts {
+  std::size_t guard;
+  std::size_t deep;
+  std::size_t start;
+};
+constexpr Parts parts_of(std::size_t size) {
+  const std::size_t deep = size - kStartSize;
+  if (kGrowsUp) return {kStartSize + deep, kStartSize, 0};
+  return {0, kGuardSize, kGuardSize + deep};
+}
+
 struct Stack {
-  unsigned char* base = nullptr;  // the guard's first byte
-  std::size_t size = 0;           // above the guard
+  unsigned char* base = nullptr;  // the reservation's first byte
+  std::size_t size = 0;           // besides the guard
 };
 
-// Reserves a stack of `size` bytes above its guard. With huge pages of a
-// size that fits the deep part several times over, the deep part ends on a
-// huge-page boundary, so that huge pages fill it from the top down (a huge
-// page more is reserved, and its unused ends handed back); otherwise the
-// kernel is left to place huge pages where it can.
+// Reserves a stack of `size` bytes and its guard. With huge pages of a size
+// that fits the deep part several times over, the deep part meets the start
+// part on a huge-page boundary, so that huge pages fill it from there on (a
+// huge page more is reserved, and its unused ends handed back); otherwise
+// the kernel is left to place huge pages where it can.
 bool reserve(std::size_t size, std::size_t page, std::size_t huge_page, Stack& stack) {
-  const std::size_t deep = size - kTopSize;
+  const Parts parts = parts_of(size);
+  const std::size_t deep = size - kStartSize;
   const std::size_t align = huge_page != 0 && huge_page <= deep / 4 ? huge_page : page;
   const std::size_t whole = kGuardSize + size;
   const std::size_t slack = align - page;
@@ -79,21 +97,22 @@ bool reserve(std::size_t size, std::size_t page, std::size_t huge_page, Stack& s
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (memory == MAP_FAILED) return false;
   const auto reserved = reinterpret_cast<std::uintptr_t>(memory);
-  const std::uintptr_t deep_end =
-      (reserved + kGuardSize + deep + align - 1) & ~(std::uintptr_t{align} - 1);
-  const std::uintptr_t skipped = deep_end - deep - kGuardSize - reserved;
+  // Where the deep part meets the start part.
+  const std::size_t meeting = kGrowsUp ? parts.deep : parts.start;
+  const std::uintptr_t boundary = (reserved + meeting + align - 1) & ~(std::uintptr_t{align} - 1);
+  const std::uintptr_t skipped = boundary - meeting - reserved;
   auto* base = static_cast<unsigned char*>(memory) + skipped;
   if (skipped > 0) ::munmap(memory, skipped);
   if (slack > skipped) ::munmap(base + whole, slack - skipped);
-  // Without its guard the stack would run into whatever lies below it
+  // Without its guard the stack would run into whatever lies beyond it
   // unnoticed, so a stack whose guard cannot be set is not used either.
-  if (::mprotect(base, kGuardSize, PROT_NONE) != 0) {
+  if (::mprotect(base + parts.guard, kGuardSize, PROT_NONE) != 0) {
     ::munmap(base, whole);
     return false;
   }
 #if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
-  ::madvise(base + kGuardSize, deep, MADV_HUGEPAGE);
-  ::madvise(base + kGuardSize + deep, kTopSize, MADV_NOHUGEPAGE);
+  ::madvise(base + parts.deep, deep, MADV_HUGEPAGE);
+  ::madvise(base + parts.start, kStartSize, MADV_NOHUGEPAGE);
 #endif
   stack = {base, size};
   return true;
@@ -120,15 +139,18 @@ void stack_entry() {
     if (reserve(size, page, huge_page, stack)) break;
   }
   if (stack.base != nullptr) {
-    const auto low = reinterpret_cast<std::uintptr_t>(stack.base);
-    set_stack_guard(low, low + kGuardSize);
-    const unsigned char* top = stack.base + kGuardSize + stack.size;
+    const Parts parts = parts_of(stack.size);
+    const auto guard = reinterpret_cast<std::uintptr_t>(stack.base + parts.guard);
+    set_stack_guard(guard, guard + kGuardSize);
+    // The stack's lowest byte, and the end where it starts.
+    unsigned char* low = stack.base + (kGrowsUp ? 0 : kGuardSize);
+    const unsigned char* start = kGrowsUp ? low : low + stack.size;
 #if defined(TASK_ASAN)
     // The sanitizer is told of the move, for which it sets aside no stack of
     // its own to come back to: there is no way back.
-    __sanitizer_start_switch_fiber(nullptr, stack.base + kGuardSize, stack.size);
+    __sanitizer_start_switch_fiber(nullptr, low, stack.size);
 #endif
-    Processor::call_on(top, stack_entry);
+    Processor::call_on(start, stack_entry);
   }
   // No stack of our own: run on the one we have.
   body();

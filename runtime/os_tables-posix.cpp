@@ -82,6 +82,9 @@ std::uint16_t io_result(int error, FileRequest request) {
 FaultKind fault_kind(const FaultSignal& fault) {
   switch (fault.signal) {
     case SIGFPE:
+      // A conditional trap instruction, which the processor's block tells
+      // by the code that the kernel gives it or by the context alone.
+      if (fault.conditional_trap) return FaultKind::trap;
       switch (fault.code) {
         case FPE_INTDIV:
           return FaultKind::integer_divide;
@@ -96,8 +99,7 @@ FaultKind fault_kind(const FaultSignal& fault) {
         case FPE_FLTINV:
           return FaultKind::float_invalid;
         default:
-          return fault.code == 0 && fault.conditional_trap ? FaultKind::trap
-                                                           : FaultKind::float_other;
+          return FaultKind::float_other;
       }
     case SIGSEGV:
       // 32-bit x86 delivers its overflow trap (into) and its bound-range

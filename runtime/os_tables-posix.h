@@ -29,13 +29,14 @@ struct FaultSignal {
   // The processor's trap number where the context holds one (x86), else
   // kNoTrap.
   int trap = kNoTrap;
-  // The faulting address lies where the stack ran out: on the guard below
-  // the runtime's stack, or just below the interrupted stack pointer.
+  // The faulting address lies where the stack ran out: on the guard of the
+  // runtime's stack, or just beyond the interrupted stack pointer.
   bool stack_ran_out = false;
   // The faulting address lies on the guard itself.
   bool on_guard = false;
-  // s390x's compare and trap, which the kernel passes on as SIGFPE with no
-  // code of its own.
+  // A conditional trap instruction, which the kernel passes on as SIGFPE:
+  // s390x's compare and trap with no code of its own, hppa's add and trap
+  // on condition with FPE_CONDTRAP.
   bool conditional_trap = false;
 };
 

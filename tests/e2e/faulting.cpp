@@ -61,6 +61,12 @@ volatile std::uintptr_t NOWHERE = 16;
 #elif defined(__s390x__)
     // No breakpoint instruction of its own: compare and trap, on equal.
     asm volatile("crte %%r0,%%r0" ::: "memory");
+#elif defined(__alpha__)
+    asm volatile("call_pal 0x80");
+#elif defined(__hppa__)
+    asm volatile("break 4, 8");
+#elif defined(__sh__)
+    asm volatile("trapa #0xc3");
 #elif defined(__wasm__)
     // No breakpoint instruction: the one trap there is.
     __builtin_trap();

@@ -133,6 +133,11 @@ const std::vector<FaultRow> kFaultRows = {
     {"float_subscript", {SIGFPE, FPE_FLTSUB}, FaultKind::float_other},
     {"fpe_without_code", {SIGFPE, 0}, FaultKind::float_other},
     {"conditional_trap", {SIGFPE, 0, -1, false, false, true}, FaultKind::trap},
+#if defined(FPE_CONDTRAP)
+    {"conditional_trap_with_its_code",
+     {SIGFPE, FPE_CONDTRAP, -1, false, false, true},
+     FaultKind::trap},
+#endif
     {"unmapped_address", {SIGSEGV, SEGV_MAPERR}, FaultKind::bad_access},
     {"protected_address", {SIGSEGV, SEGV_ACCERR}, FaultKind::bad_access},
     {"stack_ran_out", {SIGSEGV, SEGV_MAPERR, 14, true, false}, FaultKind::stack_overflow},
