@@ -283,12 +283,15 @@ struct Processor : ProcessorBase {
 };
 #elif defined(__m68k__)
 struct Processor : ProcessorBase {
-  // A trap instruction (trap #n, 2 bytes; __builtin_trap is trap #7) leaves
-  // the address of the next instruction: the fault's place is the trap's.
+  // A trap instruction (trap #n, 2 bytes: trap #15, the breakpoint, comes as
+  // SIGTRAP, the others, __builtin_trap's trap #7 among them, as SIGILL)
+  // leaves the address of the next instruction: the fault's place is the
+  // trap's.
   static constexpr std::uintptr_t kTrapLength = 2;
   static Registers fault_registers(const siginfo_t& info, const void* context) {
     const mcontext_t& m = machine(context);
-    const bool after_trap = info.si_signo == SIGILL && info.si_code == ILL_ILLTRP;
+    const bool after_trap = (info.si_signo == SIGILL && info.si_code == ILL_ILLTRP) ||
+                            (info.si_signo == SIGTRAP && info.si_code == TRAP_BRKPT);
     return saved(static_cast<std::uintptr_t>(m.gregs[R_PC]) - (after_trap ? kTrapLength : 0),
                  m.gregs[R_SP]);
   }
