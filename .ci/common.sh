@@ -58,19 +58,10 @@ install_needed() {  # install_needed [APT_OPTION...]
   need=()
 }
 
-# The Linux architectures that the cross-builds know, a row each: the Debian
-# name, the GNU triplet of its cross compiler and its user-mode emulator
-# (none for the machine's own).
-arch_table='
-amd64    x86_64-linux-gnu        -
-arm64    aarch64-linux-gnu       qemu-aarch64-static
-armhf    arm-linux-gnueabihf     qemu-arm-static
-i386     i686-linux-gnu          qemu-i386-static
-s390x    s390x-linux-gnu         qemu-s390x-static
-riscv64  riscv64-linux-gnu       qemu-riscv64-static
-ppc64el  powerpc64le-linux-gnu   qemu-ppc64le-static
-mips64el mips64el-linux-gnuabi64 qemu-mips64el-static
-'
+# The Linux architectures that the cross-builds know, a row each (its
+# columns: the Debian name, the cross compiler's GNU triplet, the user-mode
+# emulator, CMake's processor), the table the toolchain files read too.
+arch_table=$(grep -v '^#' "$(dirname "${BASH_SOURCE[0]}")/../cmake/linux-architectures.txt")
 arch_field() {  # arch_field ARCH COLUMN: that column of the architecture's row
   local value
   value=$(awk -v arch="$1" -v column="$2" '$1 == arch { print $column }' <<<"$arch_table")
@@ -79,6 +70,8 @@ arch_field() {  # arch_field ARCH COLUMN: that column of the architecture's row
 }
 arch_triplet() { arch_field "$1" 2 || fail "unknown architecture $1"; }
 arch_qemu() { arch_field "$1" 3 || fail "no emulator for architecture $1"; }
+# Every architecture that is built for under an emulator, in the table's order.
+cross_archs() { awk '$3 != "-" { print $1 }' <<<"$arch_table"; }
 
 # The checks of a Debian package.
 deb_field() {  # deb_field DEB FIELD

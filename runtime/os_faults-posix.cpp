@@ -35,7 +35,7 @@ bool is_stack_overflow(std::uintptr_t address, std::uintptr_t sp) {
 }
 
 void on_signal(int signal, siginfo_t* info, void* context) {
-  const Registers registers = Processor::fault_registers(signal, context);
+  const Registers registers = Processor::fault_registers(*info, context);
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   FaultSignal fault{signal, info->si_code, Processor::trap_number(context)};
   if (signal == SIGSEGV || signal == SIGBUS) {

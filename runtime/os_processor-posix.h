@@ -6,7 +6,7 @@
 // stack (os_stack-posix.cpp) read it; a new processor is a block more.
 //
 // A block is the struct Processor, which gives:
-// - fault_registers(signal, context): the interrupted instruction and stack
+// - fault_registers(info, context): the interrupted instruction and stack
 //   pointer, from the signal handler's third argument;
 // - call_on(start, entry): sets the stack pointer to the end of the stack
 //   where it starts (a boundary of 16 bytes: its top, or its lowest byte
@@ -37,11 +37,6 @@ namespace task::os {
 // The interrupted instruction and stack pointer, as the signal's context
 // holds them, which is as integers.
 struct Registers {
-  template <typename Pc, typename Sp>
-  Registers(Pc saved_pc, Sp saved_sp)
-      : pc(reinterpret_cast<const void*>(saved_pc)),  // NOLINT(performance-no-int-to-ptr)
-        sp(static_cast<std::uintptr_t>(saved_sp)) {}
-
   const void* pc;
   std::uintptr_t sp;
 };
@@ -63,8 +58,17 @@ struct ProcessorBase {
     return false;
   }
 
-  static const mcontext_t& machine(const void* context) {
-    return static_cast<const ucontext_t*>(context)->uc_mcontext;
+  template <typename Context = ucontext_t>
+  static const auto& machine(const void* context) {
+    return static_cast<const Context*>(context)->uc_mcontext;
+  }
+  // The registers as the context saves them, as integers, read in their
+  // order.
+  template <typename Pc, typename Sp>
+  static Registers saved(const Pc& pc, const Sp& sp) {
+    return {reinterpret_cast<const void*>(  // NOLINT(performance-no-int-to-ptr)
+                static_cast<std::uintptr_t>(pc)),
+            static_cast<std::uintptr_t>(sp)};
   }
 };
 
@@ -82,9 +86,9 @@ struct X86 : ProcessorBase {
 #endif
 #if defined(__x86_64__)
 struct Processor : X86 {
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.gregs[REG_RIP], m.gregs[REG_RSP]};
+    return saved(m.gregs[REG_RIP], m.gregs[REG_RSP]);
   }
   // The call leaves the stack as every function finds it at entry: 8 bytes
   // past a 16-byte boundary.
@@ -98,9 +102,9 @@ struct Processor : X86 {
 };
 #elif defined(__i386__)
 struct Processor : X86 {
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.gregs[REG_EIP], m.gregs[REG_ESP]};
+    return saved(m.gregs[REG_EIP], m.gregs[REG_ESP]);
   }
   [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
     asm volatile("mov %0, %%esp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
@@ -112,9 +116,9 @@ struct Processor : X86 {
 };
 #elif defined(__aarch64__)
 struct Processor : ProcessorBase {
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.pc, m.sp};
+    return saved(m.pc, m.sp);
   }
   // The entry goes through the link register, which the call sets anyway, so
   // that the frame pointer can be cleared whichever register held it.
@@ -128,9 +132,9 @@ struct Processor : ProcessorBase {
 };
 #elif defined(__arm__)
 struct Processor : ProcessorBase {
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.arm_pc, m.arm_sp};
+    return saved(m.arm_pc, m.arm_sp);
   }
   // The frame pointer is r7 in Thumb code and r11 in ARM code, and neither by
   // rule: it is left as it is.
@@ -141,9 +145,9 @@ struct Processor : ProcessorBase {
 };
 #elif defined(__riscv) && __riscv_xlen == 64
 struct Processor : ProcessorBase {
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.__gregs[REG_PC], m.__gregs[REG_SP]};
+    return saved(m.__gregs[REG_PC], m.__gregs[REG_SP]);
   }
   // As on 64-bit ARM, through the return address register.
   [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
@@ -157,9 +161,9 @@ struct Processor : ProcessorBase {
 #elif defined(__s390x__)
 struct Processor : ProcessorBase {
   // Register 15 is the stack pointer.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.psw.addr, m.gregs[15]};
+    return saved(m.psw.addr, m.gregs[15]);
   }
   // A conditional trap instruction (compare and trap) raises a data
   // exception whose code, 0xFF in the floating-point control register, the
@@ -179,12 +183,16 @@ struct Processor : ProcessorBase {
   }
 };
 #elif defined(__powerpc64__)
-struct Processor : ProcessorBase {
+// Both 64-bit POWER ABIs.
+struct Power64 : ProcessorBase {
   // Slot 32 is the next instruction (PT_NIP), register 1 the stack pointer.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.gp_regs[32], m.gp_regs[1]};
+    return saved(m.gp_regs[32], m.gp_regs[1]);
   }
+};
+#if defined(_CALL_ELF) && _CALL_ELF == 2
+struct Processor : Power64 {
   // A caller leaves a frame of 32 bytes at the stack pointer, whose first
   // word, the back chain, is 0; a function called through a pointer finds
   // its own address in register 12, from which it finds its data.
@@ -196,31 +204,118 @@ struct Processor : ProcessorBase {
     __builtin_unreachable();
   }
 };
-#elif defined(__mips__) && _MIPS_SIM == _ABI64
+#else
+// The first ABI (big-endian): a function pointer is the address of the
+// function's descriptor, which holds its entry, its table of contents
+// (register 2) and its environment (register 11).
+struct Processor : Power64 {
+  // A caller leaves a frame of 112 bytes at the stack pointer (the back
+  // chain, 0, the saved registers' words and the parameters' save area).
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile(
+        "ld 0, 0(%1)\n\tmtctr 0\n\tld 2, 8(%1)\n\tld 11, 16(%1)\n\tmr 1, %0\n\tli 0, 0\n\t"
+        "std 0, 0(1)\n\tbctrl\n\ttrap"
+        :
+        : "b"(top - 112), "b"(entry)
+        : "r0", "r11", "ctr", "lr", "memory");
+    __builtin_unreachable();
+  }
+};
+#endif
+#elif defined(__powerpc__)
+struct Processor : ProcessorBase {
+  // The registers lie where the context's pointer to them says; slot 32 is
+  // the next instruction (PT_NIP), register 1 the stack pointer.
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
+    const mcontext_t& m = *static_cast<const ucontext_t*>(context)->uc_mcontext.uc_regs;
+    return saved(m.gregs[32], m.gregs[1]);
+  }
+  // A caller leaves a frame of 16 bytes at the stack pointer, whose first
+  // word, the back chain, is 0, and whose second takes the called
+  // function's return address.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mtctr %1\n\tmr 1, %0\n\tli 0, 0\n\tstw 0, 0(1)\n\tbctrl\n\ttrap"
+                 :
+                 : "b"(top - 16), "r"(entry)
+                 : "r0", "ctr", "lr", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__mips__) && (_MIPS_SIM == _ABI64 || _MIPS_SIM == _ABIO32)
 struct Processor : ProcessorBase {
   // Register 29 is the stack pointer.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.pc, m.gregs[29]};
+    return saved(m.pc, m.gregs[29]);
   }
-  // A function called through a pointer finds its own address in register
-  // 25, from which it finds its data; the call's delay slot is left empty.
+  // With the 32-bit ABI a caller leaves 16 bytes at the stack pointer, where
+  // the called function may save its register arguments; with the 64-bit
+  // ABI nothing. A function called through a pointer finds its own address
+  // in register 25, from which it finds its data; the call's delay slot is
+  // left empty.
   [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    constexpr int kArgumentArea = _MIPS_SIM == _ABIO32 ? 16 : 0;
     asm volatile(
         ".set push\n\t.set noreorder\n\tmove $25, %1\n\tmove $sp, %0\n\tjalr $25\n\tnop\n\t"
         "break\n\t.set pop"
         :
-        : "r"(top), "r"(entry)
+        : "r"(top - kArgumentArea), "r"(entry)
         : "$25", "$31", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__sparc__) && defined(__arch64__)
+struct Processor : ProcessorBase {
+  // The handler's third argument is the kernel's signal context, not a
+  // ucontext_t; register 14 of its window (%o6) is the stack pointer, which
+  // lies 2047 bytes (the stack bias) below the stack's words.
+  static constexpr std::uintptr_t kStackBias = 2047;
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
+    const auto& regs = static_cast<const struct sigcontext*>(context)->sigc_regs;
+    return saved(regs.tpc, regs.u_regs[14] + kStackBias);
+  }
+  // A caller leaves 176 bytes above the stack pointer (less its bias), where
+  // the called function's register window is saved and its arguments
+  // stored. The frame pointer, the called function's caller's stack pointer,
+  // is the new stack pointer itself.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("mov %0, %%sp\n\tjmpl %1, %%o7\n\tnop\n\tilltrap 0"
+                 :
+                 : "r"(top - 176 - kStackBias), "r"(entry)
+                 : "o7", "memory");
+    __builtin_unreachable();
+  }
+};
+#elif defined(__m68k__)
+struct Processor : ProcessorBase {
+  // A trap instruction (trap #n, 2 bytes: trap #15, the breakpoint, comes as
+  // SIGTRAP, the others, __builtin_trap's trap #7 among them, as SIGILL)
+  // leaves the address of the next instruction: the fault's place is the
+  // trap's.
+  static constexpr std::uintptr_t kTrapLength = 2;
+  static Registers fault_registers(const siginfo_t& info, const void* context) {
+    const mcontext_t& m = machine(context);
+    const bool after_trap = (info.si_signo == SIGILL && info.si_code == ILL_ILLTRP) ||
+                            (info.si_signo == SIGTRAP && info.si_code == TRAP_BRKPT);
+    return saved(static_cast<std::uintptr_t>(m.gregs[R_PC]) - (after_trap ? kTrapLength : 0),
+                 m.gregs[R_SP]);
+  }
+  // The argumentless call takes nothing from the stack; the frame pointer
+  // (a6) is cleared.
+  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
+    asm volatile("move.l %0, %%sp\n\tsuba.l %%a6, %%a6\n\tjsr (%1)\n\tillegal"
+                 :
+                 : "r"(top), "a"(entry)
+                 : "memory");
     __builtin_unreachable();
   }
 };
 #elif defined(__alpha__)
 struct Processor : ProcessorBase {
   // Register 30 is the stack pointer.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.sc_pc, m.sc_regs[30]};
+    return saved(m.sc_pc, m.sc_regs[30]);
   }
   // A function called through a pointer finds its own address in register
   // 27, from which it finds its data; register 15 is the frame pointer. The
@@ -238,9 +333,9 @@ struct Processor : ProcessorBase {
   static constexpr bool kStackGrowsUp = true;
   // Register 30 is the stack pointer. The instruction's address carries the
   // privilege level in its two low bits.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.sc_iaoq[0] & ~3UL, m.sc_gr[30]};
+    return saved(m.sc_iaoq[0] & ~3UL, m.sc_gr[30]);
   }
   // The conditional trap instructions (add and trap on condition, which the
   // division routines use on a zero divisor) come as SIGFPE with a code of
@@ -267,9 +362,9 @@ struct Processor : ProcessorBase {
 #elif defined(__sh__)
 struct Processor : ProcessorBase {
   // Register 15 is the stack pointer.
-  static Registers fault_registers(int /*signal*/, const void* context) {
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
     const mcontext_t& m = machine(context);
-    return {m.pc, m.gregs[15]};
+    return saved(m.pc, m.gregs[15]);
   }
   // Register 14 is the frame pointer, set to 0 after the entry is in
   // register 0; the call's delay slot is left empty, and the instruction

@@ -36,12 +36,12 @@ namespace {
 // below the deep part; where it grows up (the processor's block tells), the
 // start part is at the bottom and the guard above.
 //
-// The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
-// build (see the README): the first size tried holds that with room to
-// spare, and no more, for the address sanitizer warns of a larger stack when
-// a fault leaves it. Where the address space or the data segment is limited,
-// smaller sizes are tried, down to one that holds the deepest run of the
-// release build twice over.
+// The first size tried holds the deepest run of the programs, the sanitizer
+// build's too, with room to spare, and no more, for the address sanitizer
+// warns of a larger stack when a fault leaves it. Where the address space or
+// the data segment is limited, smaller sizes are tried, down to one that
+// holds the deepest run of the release build twice over (the limits under
+// which that run starts are measured in bench/results.md).
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kStartSize = std::size_t{256} << 10;
 constexpr std::size_t kStackSizes[] = {64 * kMiB, 32 * kMiB, 16 * kMiB, 8 * kMiB};

@@ -13,9 +13,11 @@ namespace task {
 
 // A pointer to a record of type T in the record heap, or nil. Every access
 // through it finds the record by its handle; an access through nil is
-// run-time error 216.
+// run-time error 216. It is aligned to 4 bytes on every processor, as the
+// records' layouts are fixed (a processor that aligns 32-bit values to 2
+// bytes, as 68k processors do, would otherwise pack them closer).
 template <class T>
-class Ptr {
+class alignas(4) Ptr {
  public:
   constexpr Ptr() = default;
   constexpr Ptr(std::nullptr_t) {}  // NOLINT: nil converts implicitly

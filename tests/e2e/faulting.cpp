@@ -54,8 +54,12 @@ volatile std::uintptr_t NOWHERE = 16;
     asm volatile("bkpt #0");
 #elif defined(__riscv)
     asm volatile("ebreak");
-#elif defined(__powerpc64__)
+#elif defined(__powerpc__)
     asm volatile("trap");
+#elif defined(__sparc__)
+    asm volatile("ta 1");
+#elif defined(__m68k__)
+    asm volatile("trap #15");
 #elif defined(__mips__)
     asm volatile("break");
 #elif defined(__s390x__)

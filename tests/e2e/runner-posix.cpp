@@ -24,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -558,11 +560,27 @@ Outcome run(const char* path, Program program, const Row& row) {
   outcome.maps_while_blocked = maps_while_blocked;
 
   if (!env.inject.empty()) {
+    // Each line begins with the number of the thread that made the call. A
+    // call that another thread's (the emulator's) interrupts is split in
+    // two: its beginning, "<unfinished ...>", and later "<... NAME resumed>"
+    // with the rest, which are joined again.
+    constexpr std::string_view kUnfinished = " <unfinished ...>";
+    constexpr std::string_view kResumed = " resumed>";
+    std::map<std::string, std::string> unfinished;  // by thread
     std::istringstream lines(read_file(trace));
     for (std::string line; std::getline(lines, line);) {
-      // Each line begins with the number of the thread that made the call.
-      if (line.find("(INJECTED)") != std::string::npos)
-        outcome.injected_call = line.substr(line.find_first_not_of("0123456789 "));
+      const std::size_t start = line.find_first_not_of("0123456789 ");
+      if (start == std::string::npos) continue;
+      const std::string thread = line.substr(0, start);
+      std::string call = line.substr(start);
+      if (call.ends_with(kUnfinished)) {
+        unfinished[thread] = call.substr(0, call.size() - kUnfinished.size());
+        continue;
+      }
+      const std::size_t resumed = call.find(kResumed);
+      if (call.starts_with("<... ") && resumed != std::string::npos)
+        call = unfinished[thread] + call.substr(resumed + kResumed.size());
+      if (call.find("(INJECTED)") != std::string::npos) outcome.injected_call = call;
     }
   }
   if (slow_read_end >= 0) {
