@@ -78,10 +78,11 @@ deb_field() {  # deb_field DEB FIELD
   dpkg-deb --field "$1" "$2"
 }
 # Its name and fields: the package, VERSION, ARCH, a maintainer with an
-# address, a summary and a body, and no dependency (the programs are linked
-# statically).
-check_deb_fields() {  # check_deb_fields DEB VERSION ARCH
-  local deb=$1 version=$2 arch=$3
+# address, a summary and a body, and its dependencies: none where the
+# programs are linked statically, else those matching DEPENDS_PATTERN (an
+# extended regular expression for the whole field).
+check_deb_fields() {  # check_deb_fields DEB VERSION ARCH [DEPENDS_PATTERN]
+  local deb=$1 version=$2 arch=$3 depends=${4:-}
   [ "$(basename "$deb")" = "${package}_${version}_${arch}.deb" ] || fail "file name $(basename "$deb")"
   [ "$(deb_field "$deb" Package)" = "$package" ] || fail "Package is '$(deb_field "$deb" Package)'"
   [ "$(deb_field "$deb" Version)" = "$version" ] ||
@@ -90,7 +91,12 @@ check_deb_fields() {  # check_deb_fields DEB VERSION ARCH
     fail "Architecture is '$(deb_field "$deb" Architecture)', not $arch"
   [[ "$(deb_field "$deb" Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
     fail "Maintainer '$(deb_field "$deb" Maintainer)'"
-  [ -z "$(deb_field "$deb" Depends)" ] || fail "Depends '$(deb_field "$deb" Depends)'"
+  if [ -z "$depends" ]; then
+    [ -z "$(deb_field "$deb" Depends)" ] || fail "Depends '$(deb_field "$deb" Depends)'"
+  else
+    [[ "$(deb_field "$deb" Depends)" =~ ^($depends)$ ]] ||
+      fail "Depends is '$(deb_field "$deb" Depends)', not /$depends/"
+  fi
   [ -n "$(deb_field "$deb" Description | head -n 1)" ] &&
     [ "$(deb_field "$deb" Description | wc -l)" -gt 1 ] || fail "Description lacks a summary or a body"
   dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends

@@ -10,7 +10,14 @@
 # the .deb is for the architecture.
 # Every program and test runs under the emulator; the programs are static,
 # and the dynamically linked tests find the target's loader and libraries
-# under /usr/TRIPLET.
+# under /usr/TRIPLET. A toolchain file may also say, before it includes this
+# one, what the architecture's C library or emulator cannot do:
+#   TASK_CROSS_DYNAMIC            its static start-up does not run: the
+#                                 programs and the tests are linked dynamically,
+#   TASK_CROSS_DYNAMIC_TESTS      statically linked tests do not start under
+#                                 the emulator: the tests are linked dynamically,
+#   TASK_CROSS_CANNOT_RUN         why no program runs under the emulator: the
+#                                 tests are built, and each skips with it.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/linux-architectures.txt task_cross_row
      REGEX "^${TASK_CROSS_ARCH} ")
 string(REGEX REPLACE " +" ";" task_cross_row "${task_cross_row}")
