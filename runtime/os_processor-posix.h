@@ -74,45 +74,38 @@ struct ProcessorBase {
 
 #if defined(__linux__)
 #if defined(__x86_64__) || defined(__i386__)
-// Both x86 processors: the trap number that the kernel saves tells the
-// overflow trap (into) and the bound-range fault (bound) from a protection
-// fault, all three delivered as SIGSEGV.
-struct X86 : ProcessorBase {
+// Both x86 processors, which differ in their registers' names. The trap
+// number that the kernel saves tells the overflow trap (into) and the
+// bound-range fault (bound) from a protection fault, all three delivered as
+// SIGSEGV.
+struct Processor : ProcessorBase {
+#if defined(__x86_64__)
+  static constexpr int kPc = REG_RIP;
+  static constexpr int kSp = REG_RSP;
+#define TASK_X86_STACK_POINTER "rsp"
+#else
+  static constexpr int kPc = REG_EIP;
+  static constexpr int kSp = REG_ESP;
+#define TASK_X86_STACK_POINTER "esp"
+#endif
+  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
+    const mcontext_t& m = machine(context);
+    return saved(m.gregs[kPc], m.gregs[kSp]);
+  }
   static constexpr TrapNumbers kTraps{4, 5};
   static int trap_number(const void* context) {
     return static_cast<int>(machine(context).gregs[REG_TRAPNO]);
   }
-};
-#endif
-#if defined(__x86_64__)
-struct Processor : X86 {
-  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
-    const mcontext_t& m = machine(context);
-    return saved(m.gregs[REG_RIP], m.gregs[REG_RSP]);
-  }
-  // The call leaves the stack as every function finds it at entry: 8 bytes
-  // past a 16-byte boundary.
+  // The call leaves the stack as every function finds it at entry: the
+  // return address just past a 16-byte boundary.
   [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
-    asm volatile("mov %0, %%rsp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
+    asm volatile("mov %0, %%" TASK_X86_STACK_POINTER "\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
                  :
                  : "r"(top), "a"(entry)
                  : "memory");
     __builtin_unreachable();
   }
-};
-#elif defined(__i386__)
-struct Processor : X86 {
-  static Registers fault_registers(const siginfo_t& /*info*/, const void* context) {
-    const mcontext_t& m = machine(context);
-    return saved(m.gregs[REG_EIP], m.gregs[REG_ESP]);
-  }
-  [[noreturn]] static void call_on(const unsigned char* top, void (*entry)()) {
-    asm volatile("mov %0, %%esp\n\txor %%ebp, %%ebp\n\tcall *%1\n\tud2"
-                 :
-                 : "r"(top), "a"(entry)
-                 : "memory");
-    __builtin_unreachable();
-  }
+#undef TASK_X86_STACK_POINTER
 };
 #elif defined(__aarch64__)
 struct Processor : ProcessorBase {

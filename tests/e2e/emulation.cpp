@@ -79,6 +79,12 @@ std::string emulator_cannot_give(const Env& env, const char* path) {
     return "under emulation: the emulator does not give the signal's context the kernel's trap "
            "number, which alone tells the overflow and bound-range traps from other faults";
   }
+#if defined(__sparc__)
+  if (env.trap_instruction) {
+    return "under emulation: the emulator stops on SPARC's trap instructions (ta 5, ta 1) with "
+           "\"Unhandled trap\" and status 1, even in a plain C program, before any handler runs";
+  }
+#endif
   // The emulator's own memory lies in the limited address space too.
   constexpr long kTranslationMib = 128;
   if (env.address_space_kib > 0 && is_32_bit(path)) {

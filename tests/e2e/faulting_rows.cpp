@@ -19,6 +19,9 @@ namespace {
 using e2e::kAbsent;
 using e2e::Row;
 
+// A fault of a trap instruction: __builtin_trap's, the breakpoint's.
+const e2e::Env kTrapInstruction = {.processor_fault = true, .trap_instruction = true};
+
 const std::vector<Row> kRows = {
 // Only the x86 processors trap on an integer division: elsewhere a division
 // by zero gives some number, and the quotient that does not fit another.
@@ -30,9 +33,9 @@ const std::vector<Row> kRows = {
     {"checked_division_by_zero_is_200", "5\r\n", kAbsent, 200, 2},
     {"checked_quotient_that_does_not_fit_is_200", "6\r\n", kAbsent, 200, 2},
     {"store_to_memory_not_there_is_216", "3\r\n", kAbsent, 216, 2, {.processor_fault = true}},
-    {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2, {.processor_fault = true}},
+    {"invalid_instruction_is_216", "4\r\n", kAbsent, 216, 2, kTrapInstruction},
     // A trap of the debugger's: int3, brk, ebreak and the like.
-    {"breakpoint_instruction_is_216", "7\r\n", kAbsent, 216, 2, {.processor_fault = true}},
+    {"breakpoint_instruction_is_216", "7\r\n", kAbsent, 216, 2, kTrapInstruction},
     // The page after a file's end in its mapping: a bus error on POSIX.
     {"read_past_a_mapping_end_is_216", "8\r\n", kAbsent, 216, 2, {.processor_fault = true}},
 #if defined(__i386__)
@@ -72,6 +75,9 @@ TEST(FaultingAddress, IsInsideTheFaultingProcedure) {
   ASSERT_TRUE(words >> begin >> size) << *bounds.out;
   ASSERT_GT(size, 0u);
   for (const Row& row : kRows) {
+    // A row the emulator cannot run skips in the suite, with its reason.
+    if (!e2e::emulator_cannot_give(row.env, e2e::helper_path(FAULTING_PATH).c_str()).empty())
+      continue;
     const e2e::Outcome outcome = e2e::run(FAULTING_PATH, e2e::Program::partcount, row);
     std::vector<std::string> lines;
     ASSERT_TRUE(e2e::split_report(outcome.report, lines)) << row.name;

@@ -90,6 +90,9 @@ struct Env {
   // The fault is told by the kernel's trap number (32-bit x86's overflow
   // and bound-range traps), which an emulator does not pass on.
   bool trap_number = false;
+  // The fault is a trap instruction's (__builtin_trap's, the breakpoint's),
+  // which SPARC's emulator does not deliver as a signal.
+  bool trap_instruction = false;
   // No process or thread to spare (RLIMIT_NPROC 0) for a user who is not
   // root: the runner, when it is root, runs the program as the user nobody.
   bool no_processes = false;
