@@ -4,7 +4,7 @@
 # The build of a release (the commit whose project version none of its
 # parents has) must say "NAME V" alone; the build of any later commit
 # "NAME V+N.gHHHHHHH", HHHHHHH the commit's first 7 hex digits and N the
-# number of commits since the release, found here from the history of the
+# number of commits since the release, found here from the changes of the
 # project() line. Without a commit (a tree outside git), V alone.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE_DIR PROJECT_VERSION PROGRAMS)
@@ -19,41 +19,31 @@ if(NOT COMMIT STREQUAL "")
   if(NOT GIT_FOUND)
     message(FATAL_ERROR "the build was made from commit ${COMMIT}, and git is not here to read it")
   endif()
-  function(version_at commit out_var)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} show ${commit}:CMakeLists.txt
-                    OUTPUT_VARIABLE text ERROR_QUIET)
-    string(REGEX MATCH "project\\([^)]*VERSION[ \t\r\n]+([0-9][0-9.]*)" found "${text}")
-    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  endfunction()
-  # The commits that changed the project() line, newest first: the release is
-  # the first whose version differs from each of its parents'.
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} log --format=%H --no-patch
+  # The changes of the project() line, newest first, each under its commit:
+  # the release is the first that sets this version where the line before
+  # had another one (or, in the first commit, none).
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} log "--format=commit %H"
                           "-L/^project(/,+1:CMakeLists.txt" ${COMMIT}
-                  OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE failed)
+                  OUTPUT_VARIABLE changes RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot read the history of commit ${COMMIT}")
   endif()
-  string(REPLACE "\n" ";" changes "${changes}")
+  string(REGEX MATCHALL "commit [0-9a-f]+|\n[-+]project\\([^\n]*VERSION[ \t]+[0-9][0-9.]*"
+         marks "${changes}")
   set(release "")
-  foreach(change IN LISTS changes)
-    version_at(${change} version)
-    if(NOT version STREQUAL PROJECT_VERSION)
-      continue()
-    endif()
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-parse ${change}^@
-                    OUTPUT_VARIABLE parents OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    string(REPLACE "\n" ";" parents "${parents}")
-    set(new TRUE)
-    foreach(parent IN LISTS parents)
-      version_at(${parent} parent_version)
-      if(parent_version STREQUAL version)
-        set(new FALSE)
+  set(commit "")
+  set(before "")
+  foreach(mark IN LISTS marks)
+    if(mark MATCHES "^commit ([0-9a-f]+)$")
+      set(commit ${CMAKE_MATCH_1})
+      set(before "")
+    elseif(mark MATCHES "^\n-.*VERSION[ \t]+([0-9.]+)$")
+      set(before ${CMAKE_MATCH_1})
+    elseif(mark MATCHES "^\n\\+.*VERSION[ \t]+([0-9.]+)$")
+      if(CMAKE_MATCH_1 STREQUAL PROJECT_VERSION AND NOT before STREQUAL PROJECT_VERSION)
+        set(release ${commit})
+        break()
       endif()
-    endforeach()
-    if(new)
-      set(release ${change})
-      break()
     endif()
   endforeach()
   if(release STREQUAL "")
