@@ -9,7 +9,9 @@
 # "+N.g" and the first 7 hex digits (1.1.0+5.ge4bf390). A commit counts more
 # commits than each of its ancestors, and Debian's version order compares the
 # count as a number, so a later commit's version sorts after an earlier one's
-# and after the release. OUT_VAR is left empty where git cannot tell (no
+# and after the release. In a shallow clone that lacks the release, the
+# count is that of the commits there (a warning says so), and no commit is
+# taken for the release. OUT_VAR is left empty where git cannot tell (no
 # git, no such commit, or no project version in the commit's file).
 #
 # Run as a script, it prints the version of one commit of a tree:
@@ -49,8 +51,11 @@ function(task_git_version source_dir commit out_var)
   endif()
   # The commits that changed a line naming a version in the file, newest
   # first; the release is the first of them whose version is this one and
-  # none of whose parents' is. In a shallow clone the oldest commit there has
-  # no parents and stands for the release when none is found after it.
+  # none of whose parents' is. In a shallow clone the oldest commits there
+  # show no parents, which they may well have: none of them is taken for the
+  # release.
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-parse --is-shallow-repository
+                  OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} log --format=%H
                           "-GVERSION[ \t][ \t]*[0-9]" ${head} -- CMakeLists.txt
                   OUTPUT_VARIABLE candidates OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -71,23 +76,25 @@ function(task_git_version source_dir commit out_var)
         set(kept TRUE)
       endif()
     endforeach()
-    if(NOT kept)
+    if(NOT kept AND (NOT parents STREQUAL "" OR NOT shallow STREQUAL "true"))
       set(release ${candidate})
       break()
     endif()
   endforeach()
-  if(release STREQUAL "")
-    # No commit in reach sets this version: count from the oldest one there.
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-list --max-parents=0 ${head}
-                    OUTPUT_VARIABLE roots OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    string(REPLACE "\n" ";" roots "${roots}")
-    list(GET roots 0 release)
-  endif()
   if(release STREQUAL head)
     set(${out_var} ${version} PARENT_SCOPE)
     return()
   endif()
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-list --count ${release}..${head}
+  if(release STREQUAL "")
+    # The release is out of reach (a shallow clone): every commit there is
+    # past it, and the count is the least it can be.
+    message(WARNING "The commit that set version ${version} is not in this clone: "
+                    "the version counts only the commits that are.")
+    set(range ${head})
+  else()
+    set(range ${release}..${head})
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-list --count ${range}
                   OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   string(SUBSTRING ${head} 0 7 short)
   set(${out_var} ${version}+${count}.g${short} PARENT_SCOPE)
