@@ -46,10 +46,26 @@ if(NOT COMMIT STREQUAL "")
       endif()
     endif()
   endforeach()
-  if(release STREQUAL "")
+  # A change seen in a shallow clone's oldest commits may be no change at all.
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-parse --is-shallow-repository
+                  OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(shallow STREQUAL "true")
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-list --max-parents=0 ${COMMIT}
+                    OUTPUT_VARIABLE boundary OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(FIND "${boundary}" "${release}" at)
+    if(NOT release STREQUAL "" AND NOT at EQUAL -1)
+      set(release "")
+    endif()
+  endif()
+  if(NOT release STREQUAL "")
+    set(range ${release}..${COMMIT})
+  elseif(shallow STREQUAL "true")
+    # The release is out of this clone's reach: every commit there is past it.
+    set(range ${COMMIT})
+  else()
     message(FATAL_ERROR "no commit before ${COMMIT} sets version ${PROJECT_VERSION}")
   endif()
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-list --count ${release}..${COMMIT}
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} rev-list --count ${range}
                   OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT count EQUAL 0)
     string(SUBSTRING ${COMMIT} 0 7 short)
