@@ -29,7 +29,7 @@ ExternalProject_Add(host_runner
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL OFF)
-add_dependencies(host_runner partcount spreadcut treeorder partcount_recursive spreadcut_literal
+add_dependencies(host_runner ${TASK_PROGRAMS} partcount_recursive spreadcut_literal
                  treeorder_literal runaway faulting)
 
 # Each of the runner's rows is a test of its own, listed when ctest starts.

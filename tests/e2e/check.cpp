@@ -57,7 +57,7 @@ std::string first_file(const std::vector<fs::path>& candidates) {
 
 // This build's program; "" for a program not built. In the order of Program.
 const char* built_path(Program program) {
-  static const char* const kPaths[] = {PARTCOUNT_PATH, SPREADCUT_PATH, TREEORDER_PATH};
+  static const char* const kPaths[] = {BUILT_PROGRAMS};
   return kPaths[static_cast<int>(program)];
 }
 
@@ -126,7 +126,7 @@ bool take_options(int& argc, char** argv) {
   if (!dir.empty()) dir = fs::absolute(dir).lexically_normal().string();
   // A directory without the programs would fail every row for one reason;
   // name the program that is not there instead, and run nothing.
-  for (Program program : {Program::partcount, Program::spreadcut, Program::treeorder}) {
+  for (Program program : task_files::kPrograms) {
     if (!dir.empty() && program_path(program).empty()) {
       const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
       std::fprintf(stderr, "e2e_tests: --programs %s: no %s there (neither %s nor %s)\n",
@@ -255,9 +255,7 @@ void check_program(const char* path, Program program, const Row& row) {
 
 void check_manual(Program program, const std::vector<Row>& rows) {
   // The page names its run-time errors in ERRORS, each as ".B N" after ".TP".
-  const char* page_name = program == Program::partcount   ? "partcount.1"
-                          : program == Program::spreadcut ? "spreadcut.1"
-                                                          : "treeorder.1";
+  const std::string page_name = std::string(task_files::names(program).program) + ".1";
   std::ifstream page(fs::path(MAN_DIR) / page_name);
   ASSERT_TRUE(page) << "no manual page " << page_name;
   std::vector<int> listed;
