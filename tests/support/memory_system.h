@@ -20,7 +20,7 @@
 #include "errors.h"
 #include "os.h"
 
-namespace memory_system {
+namespace test_support {
 
 // The requests a test can make fail. `write_all` is a write of the report,
 // the stop line or help to a standard handle.
@@ -244,4 +244,4 @@ class MemorySystem {
   int limit_raises_ = 0;
 };
 
-}  // namespace memory_system
+}  // namespace test_support

@@ -116,16 +116,14 @@ class HeldMedium : public Medium {
     return found != system_.files.end() ? found->second : kNoFile;
   }
   void make_directory(const std::string&) override {}
-  const char* no_directories() const override {
-    return memory_system::MemorySystem::kNoDirectories;
-  }
+  const char* no_directories() const override { return test_support::MemorySystem::kNoDirectories; }
   std::string full_medium(const char*&) override {
     system_.full.insert("full");
     return "full";
   }
 
  private:
-  memory_system::MemorySystem system_;
+  test_support::MemorySystem system_;
 };
 
 struct Row {

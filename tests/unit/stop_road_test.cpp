@@ -20,9 +20,9 @@
 
 namespace {
 
-using memory_system::Failure;
-using memory_system::MemorySystem;
-using memory_system::Request;
+using test_support::Failure;
+using test_support::MemorySystem;
+using test_support::Request;
 
 // A code location at `offset` from the image's load address, which the
 // report shows as that offset.
