@@ -158,20 +158,15 @@ const Row kRows[] = {
        EXPECT_EQ(requests.open_read(dir.c_str()).code, err::kAccessDenied);
        EXPECT_EQ(requests.open_write(dir.c_str()).code, err::kAccessDenied);
      }},
-    {"open_write_creates_an_empty_file", false,
-     [](Medium& medium) {
-       const int handle = opened(requests.open_write, medium.name("new"));
-       ASSERT_NE(handle, task::os::kNoHandle);
-       EXPECT_EQ(requests.close(handle), 0);
-       EXPECT_EQ(medium.bytes("new"), "");
-     }},
-    {"open_write_cuts_a_file_to_length_0", false,
+    {"open_write_creates_a_file_or_cuts_it_to_length_0", false,
      [](Medium& medium) {
        medium.put("old", "7 3\r\n");
-       const int handle = opened(requests.open_write, medium.name("old"));
-       ASSERT_NE(handle, task::os::kNoHandle);
-       EXPECT_EQ(requests.close(handle), 0);
-       EXPECT_EQ(medium.bytes("old"), "");
+       for (const char* file : {"new", "old"}) {
+         const int handle = opened(requests.open_write, medium.name(file));
+         ASSERT_NE(handle, task::os::kNoHandle);
+         EXPECT_EQ(requests.close(handle), 0);
+         EXPECT_EQ(medium.bytes(file), "") << file;
+       }
      }},
     {"read_gives_the_bytes_then_0_at_the_end", false,
      [](Medium& medium) {
