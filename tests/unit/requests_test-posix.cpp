@@ -93,7 +93,11 @@ class SystemMedium : public Medium {
     if (DIR* dir = ::opendir(path.c_str())) {
       while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") remove_tree(path + "/" + name);
+        if (name == "." || name == "..") continue;
+        std::string inner = path;
+        inner += '/';
+        inner += name;
+        remove_tree(inner);
       }
       ::closedir(dir);
       ::rmdir(path.c_str());
