@@ -179,7 +179,7 @@ TEST_F(HiddenFile, RewriteCutsItWithItsOwnAttributes) {
                            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
     SCOPED_TRACE(attributes);
     create_calls.clear();
-    const std::string path = dir_.file("t2.out");
+    const std::string path = dir_.file("sample.out");
     test_support::write_file(path, "an old answer that is longer\r\n");
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), attributes));
     EXPECT_EQ(rewrite(path), 0);
@@ -197,7 +197,7 @@ TEST_F(HiddenFile, RewriteCutsItWithItsOwnAttributes) {
 
 // A plain file takes one call; a new file too.
 TEST_F(HiddenFile, PlainAndNewFilesTakeOneCall) {
-  const std::string path = dir_.file("t2.out");
+  const std::string path = dir_.file("sample.out");
   EXPECT_EQ(rewrite(path), 0);
   test_support::write_file(path, "old\r\n");
   EXPECT_EQ(rewrite(path), 0);
@@ -209,7 +209,7 @@ TEST_F(HiddenFile, PlainAndNewFilesTakeOneCall) {
 
 // A directory in the file's place stays access denied.
 TEST_F(HiddenFile, DirectoryStaysAccessDenied) {
-  const std::string path = dir_.file("t2.out");
+  const std::string path = dir_.file("sample.out");
   ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr));
   EXPECT_EQ(rewrite(path), err::kAccessDenied);
 }

@@ -23,7 +23,7 @@ class WindowsTextFile : public ::testing::Test {
 // A file that another process holds without sharing it is access denied,
 // for reading and for writing alike, and readable once it is let go.
 TEST_F(WindowsTextFile, AFileHeldByAnotherProcessIsAccessDenied) {
-  std::string path = dir_.file("t2.in");
+  std::string path = dir_.file("sample.in");
   test_support::write_file(path, "7 3\r\n");
   HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
