@@ -14,13 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
-#include "os_processor-posix.h"
 
 namespace {
 
 using task::os::FileRequest;
-using task::os::kNoTrap;
-constexpr task::os::TrapNumbers kTraps = task::os::Processor::kTraps;
 namespace err = task::err;
 
 constexpr FileRequest kRequests[] = {FileRequest::open, FileRequest::create, FileRequest::read,
@@ -123,6 +120,8 @@ TEST(PosixErrorTable, NamesOnlyNumbersOfTheCatalogue) {
 #if !defined(TASK_OS_NO_SIGNALS)
 using task::os::FaultKind;
 using task::os::FaultSignal;
+using task::os::kNoTrap;
+constexpr task::os::TrapNumbers kTraps = task::os::Processor::kTraps;
 
 struct FaultRow {
   std::string name;
