@@ -32,7 +32,14 @@ ExternalProject_Add(host_runner
 add_dependencies(host_runner partcount spreadcut treeorder partcount_recursive spreadcut_literal
                  treeorder_literal runaway faulting)
 
-# Each of the runner's rows is a test of its own, listed when ctest starts.
+# The second WASI engine that the rows run under besides node's own: the
+# package that the page's tests pin (npm ci in tests/web installs it).
+set(TASK_WASM_UTIL_DIR ${CMAKE_SOURCE_DIR}/tests/web/node_modules/@tybys/wasm-util CACHE PATH
+    "The @tybys/wasm-util package that the end-to-end rows also run under")
+
+# Each of the runner's rows is a test of its own, listed when ctest starts:
+# once under node's WASI, and once more, as WasmUtil.ROW, under the second
+# engine.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/wasi-rows.cmake.in
                ${CMAKE_CURRENT_BINARY_DIR}/wasi-rows.cmake @ONLY)
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
