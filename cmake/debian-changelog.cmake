@@ -6,7 +6,7 @@
 # columns, signed at noon UTC of its date, or an hour later for each older
 # entry of the same date, so that each entry is newer than the one before
 # it. The unreleased section is left
-# out, unless VERSION is a build past a release (1.1.0+g1a2b3c4): then it is
+# out, unless VERSION is a build past a release (1.1.0+5.ge4bf390): then it is
 # that version's entry, dated DAY, so that the package's version has one.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE OUTPUT PACKAGE MAINTAINER)

@@ -1,11 +1,14 @@
 # The version that --version, the manual pages and the packages' names tell
 # (TASK_BUILD_VERSION, kept in the cache for the scripts that check the
-# packages). A release is the commit that set the project's version in the
-# top-level list; its build tells that version alone. A build of a later
-# commit adds "+g" and the first 7 hex digits of its commit (1.1.0+g1a2b3c4),
-# a form that Debian's version order puts after the release. Outside a git
-# tree, the project's version alone.
+# packages), and the commit the build was made from (TASK_BUILD_COMMIT, for
+# the test that holds --version to it). cmake/git-version.cmake works the
+# version out: a release's build tells its version alone (1.1.0), a build of
+# a later commit the commits since the release and the commit
+# (1.1.0+5.ge4bf390). Outside a git tree, the project's version alone; so
+# too where the tree's version is not yet committed (a release being made).
+include(${CMAKE_CURRENT_LIST_DIR}/git-version.cmake)
 set(task_build_version ${PROJECT_VERSION})
+set(task_build_commit "")
 # The commit's day (UTC), for the package changelog's entry of a build past
 # the release; outside a git tree, none.
 set(task_commit_day "")
@@ -15,12 +18,12 @@ if(GIT_FOUND)
                   OUTPUT_VARIABLE task_head OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE task_git_failed ERROR_QUIET)
   if(NOT task_git_failed AND task_head MATCHES "^[0-9a-f]+$")
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} log -1 --format=%H
-                            -G "^project\\(" -- CMakeLists.txt
-                    OUTPUT_VARIABLE task_release OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(NOT task_release STREQUAL task_head)
-      string(SUBSTRING ${task_head} 0 7 task_short)
-      set(task_build_version ${PROJECT_VERSION}+g${task_short})
+    set(task_build_commit ${task_head})
+    task_git_version(${CMAKE_SOURCE_DIR} ${task_head} task_git_build_version)
+    # Only where git tells the version the tree sets.
+    string(FIND "${task_git_build_version}+" "${PROJECT_VERSION}+" task_at)
+    if(task_at EQUAL 0)
+      set(task_build_version ${task_git_build_version})
     endif()
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct
                     OUTPUT_VARIABLE task_commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -46,4 +49,5 @@ if(GIT_FOUND)
 endif()
 set(TASK_BUILD_VERSION ${task_build_version} CACHE INTERNAL "the version the build tells")
 set(TASK_COMMIT_DAY "${task_commit_day}" CACHE INTERNAL "the day of the build's commit")
+set(TASK_BUILD_COMMIT "${task_build_commit}" CACHE INTERNAL "the commit the build was made from")
 message(STATUS "Version: ${TASK_BUILD_VERSION}")

@@ -13,13 +13,17 @@
 # The programs: the ones that PARTCOUNT, SPREADCUT and TREEORDER name, if
 # set; otherwise the installed ones (the bin/ directory of the prefix that
 # run.sh is installed under, or else the search path).
-# Exits 1 when a run differs from its example or a program is not found.
+# Exits 1 when a run differs from its example, a program is not found, or
+# no example is found at all.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 examples=${1:-$here}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+programs=(partcount spreadcut treeorder)
 failed=0
+missing=()
+runs=0
 
 show() {  # show FILE: its bytes, line ends made visible
   sed -e 's/\r$/\\r/' "$1"
@@ -56,10 +60,10 @@ differs() {  # differs WHAT
   failed=1
 }
 
-for program in partcount spreadcut treeorder; do
+for program in "${programs[@]}"; do
   if ! binary=$(find_program "$program") || [ ! -x "$binary" ]; then
     echo "== $program: not found (install it, or set ${program^^} to its path)"
-    failed=1
+    missing+=("$program")
     continue
   fi
   output=$(output_name "$program")
@@ -70,6 +74,7 @@ for program in partcount spreadcut treeorder; do
     mkdir -p "$work"
     cp "$case_dir"/*.in "$work"/
     echo "== $program: $name"
+    runs=$((runs + 1))
     for input in "$case_dir"/*.in; do
       echo "-- $(basename "$input"):"
       show "$input"
@@ -106,8 +111,18 @@ for program in partcount spreadcut treeorder; do
     echo
   done
 done
-if [ $failed -ne 0 ]; then
-  echo "run.sh: some runs differ from their examples" >&2
+if [ ${#missing[@]} -eq ${#programs[@]} ]; then
+  echo "run.sh: no programs found (install them, or set PARTCOUNT, SPREADCUT and TREEORDER)" >&2
   exit 1
 fi
+if [ $runs -eq 0 ]; then
+  echo "run.sh: no examples in $examples" >&2
+  exit 1
+fi
+[ $failed -eq 0 ] || echo "run.sh: some runs differ from their examples" >&2
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run.sh: not found: ${missing[*]}" >&2
+  exit 1
+fi
+[ $failed -eq 0 ] || exit 1
 echo "run.sh: every run as its example expects"

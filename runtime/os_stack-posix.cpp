@@ -33,7 +33,7 @@ namespace {
 // below it turns an overflow into a fault that the handler can recognise.
 //
 // The deepest run of the programs needs 3.6 MiB, 60.5 MiB in the sanitizer
-// build (see the README): the first size tried holds that with room to
+// build (see doc/design.md): the first size tried holds that with room to
 // spare, and no more, for the address sanitizer warns of a larger stack when
 // a fault leaves it. Where the address space or the data segment is limited,
 // smaller sizes are tried, down to one that holds the deepest run of the

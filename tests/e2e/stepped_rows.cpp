@@ -50,7 +50,8 @@ class Stepped : public ::testing::TestWithParam<Row> {};
 TEST_P(Stepped, SameOutcomeAsTheRecursion) {
   const std::string twin = e2e::helper_path(PARTCOUNT_RECURSIVE_PATH);
   if (!e2e::is_module(twin.c_str()))
-    GTEST_SKIP() << "this build's partcount counts by the recursion itself";
+    GTEST_SKIP() << "a row of the WebAssembly build, whose partcount counts by an iteration: "
+                    "this build's counts by the recursion itself";
   const Row& row = GetParam();
   const e2e::Outcome stepped = e2e::run(e2e::Program::partcount, row);
   const e2e::Outcome recursive = e2e::run(twin.c_str(), e2e::Program::partcount, row);
@@ -107,7 +108,9 @@ class ModuleReport : public ::testing::TestWithParam<PlacesRow> {};
 
 TEST_P(ModuleReport, PlacesAreTheFunctions) {
   const std::string twin = e2e::helper_path(PARTCOUNT_RECURSIVE_PATH);
-  if (!e2e::is_module(twin.c_str())) GTEST_SKIP() << "this build's places are machine addresses";
+  if (!e2e::is_module(twin.c_str()))
+    GTEST_SKIP() << "a row of the WebAssembly build, whose places are functions' identifiers: "
+                    "this build's are machine addresses";
   const PlacesRow& row = GetParam();
   const e2e::Outcome outcome =
       e2e::run(e2e::Program::partcount, {row.name, row.input, e2e::kAnyOutput});
