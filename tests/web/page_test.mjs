@@ -250,7 +250,8 @@ for (const browser of kBrowsers) {
     test('a person runs examples and typed inputs and sees every part of the outcome', async () => {
       // A failed run shows its words, in the live region beside the status.
       assert.match(await clickExample(page, 'partcount/not-a-number'), /^106 /);
-      assert.equal(await text(page, '#stop-line'), 'partcount: run-time error 106: invalid number: t2.in');
+      assert.equal(await text(page, '#stop-line'),
+        `partcount: run-time error 106: invalid number: ${names('partcount').input}`);
       assert.equal(await page.$eval('#status', (node) => node.closest('[role="status"]')?.id), 'status-region');
       assert.equal(await page.$eval('#download', (node) => node.hidden), true);
 
@@ -260,7 +261,7 @@ for (const browser of kBrowsers) {
       assert.equal(await text(page, '#output'), '4↵\n');
       const saved = await page.$eval('#download', async (node) => ({ name: node.download,
         bytes: [...new Uint8Array(await (await fetch(node.href)).arrayBuffer())] }));
-      assert.deepEqual(saved, { name: 't2.out', bytes: [...Buffer.from('4\r\n')] });
+      assert.deepEqual(saved, { name: names('partcount').output, bytes: [...Buffer.from('4\r\n')] });
 
       // Enter on Run runs, and Run keeps the focus for the next Enter.
       await typeInput(page, 'partcount', '-1 -1\n');
@@ -287,7 +288,7 @@ for (const browser of kBrowsers) {
 
       // A chosen file's bytes 0x80 to 0x9F stay themselves through an edit
       // in the box; treeorder writes them back in its answer.
-      const chosen = join(mkdtempSync(join(tmpdir(), 'page-test-file-')), 'nlr.in');
+      const chosen = join(mkdtempSync(join(tmpdir(), 'page-test-file-')), names('treeorder').input);
       writeFileSync(chosen, Buffer.from('A\x80\x9f\xe9\r\nA\x80\x9f\xe9\r\n', 'latin1'));
       await (await page.$('#file')).uploadFile(chosen);
       await page.waitForFunction(() => document.getElementById('input').value.startsWith('A\x80'));
