@@ -4,7 +4,9 @@
 # and the checks every Debian package gets.
 # shellcheck shell=bash
 
-programs=(partcount spreadcut treeorder)
+# The programs and their task files come from the table of the programs.
+program_table=$(grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../programs.txt")
+mapfile -t programs < <(awk '{ print $1 }' <<<"$program_table")
 package=taskprograms
 # dpkg wants the system directories on the path, which a bare CI shell may lack.
 export PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin"
@@ -15,20 +17,14 @@ fail() {
 }
 
 # The task files of a program.
-input_name() {
-  case $1 in
-    partcount) echo t2.in ;;
-    spreadcut) echo epidemic.in ;;
-    treeorder) echo nlr.in ;;
-  esac
+program_field() {  # program_field PROGRAM COLUMN: that column of the program's row
+  local value
+  value=$(awk -v program="$1" -v column="$2" '$1 == program { print $column }' <<<"$program_table")
+  [ -n "$value" ] || fail "no program $1 in programs.txt"
+  echo "$value"
 }
-output_name() {
-  case $1 in
-    partcount) echo t2.out ;;
-    spreadcut) echo epidemic.out ;;
-    treeorder) echo nlr.out ;;
-  esac
-}
+input_name() { program_field "$1" 2; }
+output_name() { program_field "$1" 3; }
 
 # The number of shipped examples, each of which a run of the examples must
 # show.

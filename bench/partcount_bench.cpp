@@ -39,19 +39,19 @@ const Input kInputs[] = {
 // Runs `program` in a scratch directory holding the input task file, once
 // per iteration, and checks the last run's exit status and output task file.
 void run_partcount(benchmark::State& state, const char* program, const Input& input) {
-  const task_files::Names& names = task_files::names(task_files::Program::partcount);
-  test_files::TempDir dir("partcount-bench");
-  test_files::write_file(dir.path() / names.input, std::string(input.numbers) + "\r\n");
-  test_child::Options options;
+  const test_support::Names& names = test_support::names(test_support::Program::partcount);
+  test_support::TempDir dir("partcount-bench");
+  test_support::write_file(dir.path() / names.input, std::string(input.numbers) + "\r\n");
+  test_support::Options options;
   options.argv = {program};
   options.dir = dir.path();
   // The report goes nowhere.
-  options.out = test_child::Handle::null();
+  options.out = test_support::Handle::null();
   long most_kib = 0;
   double cpu_ms = 0;
-  test_child::Result result;
+  test_support::Result result;
   for (auto _ : state) {
-    result = test_child::run(options);
+    result = test_support::run(options);
     if (!result.started) {
       state.SkipWithError("cannot start partcount");
       break;
@@ -59,7 +59,7 @@ void run_partcount(benchmark::State& state, const char* program, const Input& in
     most_kib = std::max(most_kib, result.peak_kib);
     cpu_ms += result.cpu_ms;
   }
-  const std::string written = test_files::read_file(dir.path() / names.output);
+  const std::string written = test_support::read_file(dir.path() / names.output);
   if (result.signaled || result.status != input.status || written != input.out) {
     state.SkipWithError("wrong outcome");
   }

@@ -59,14 +59,14 @@ std::string unreached_input() {
 // Runs spreadcut in a scratch directory holding `input` as its input task
 // file.
 void run_spreadcut(benchmark::State& state, const std::string& input, const std::string& answer) {
-  const task_files::Names& names = task_files::names(task_files::Program::spreadcut);
-  test_files::TempDir dir("spreadcut-bench");
-  test_files::write_file(dir.path() / names.input, input);
-  test_child::Options options;
+  const test_support::Names& names = test_support::names(test_support::Program::spreadcut);
+  test_support::TempDir dir("spreadcut-bench");
+  test_support::write_file(dir.path() / names.input, input);
+  test_support::Options options;
   options.argv = {SPREADCUT_PATH};
   options.dir = dir.path();
   for (auto _ : state) {
-    const test_child::Result result = test_child::run(options);
+    const test_support::Result result = test_support::run(options);
     if (!result.started) {
       state.SkipWithError("cannot start spreadcut");
       break;
@@ -76,7 +76,7 @@ void run_spreadcut(benchmark::State& state, const std::string& input, const std:
       break;
     }
   }
-  if (test_files::read_file(dir.path() / names.output) != answer + "\r\n")
+  if (test_support::read_file(dir.path() / names.output) != answer + "\r\n")
     state.SkipWithError("wrong answer");
 }
 

@@ -39,7 +39,7 @@ struct Input {
 };
 
 const char* input_name(const std::string& program) {
-  return task_files::names(program).input;
+  return test_support::names(program).input;
 }
 
 // The 254 bytes that can be node characters (all but CR and LF), in order.
@@ -83,11 +83,11 @@ std::vector<Input> inputs() {
   std::string post;
   balanced_post_order(all, 0, static_cast<int>(all.size()) - 1, post);
   return {
-      {"partcount \"7 3\"", "partcount", samples::kPartcountSmall, 0},
+      {"partcount \"7 3\"", "partcount", test_support::kPartcountSmall, 0},
       {"partcount \"224 10\"", "partcount", "224 10\r\n", 0},
       {"partcount \"32767 32767\"", "partcount", "32767 32767\r\n", 0},
       {"partcount \"32767 31203\"", "partcount", "32767 31203\r\n", 215},
-      {"partcount \"-1 -1\"", "partcount", samples::kPartcountDeep, 201},
+      {"partcount \"-1 -1\"", "partcount", test_support::kPartcountDeep, 201},
       {"treeorder 254-byte chain", "treeorder", all + "\r\n" + all + "\r\n", 0},
       {"treeorder 254-byte balanced tree", "treeorder", all + "\r\n" + post + "\r\n", 0},
       {"spreadcut 32,467 loops, then a 299-node tree", "spreadcut", spreadcut_heavy(), 0},
@@ -105,12 +105,12 @@ struct Command {
 
 // Runs the command once in its directory, standard output thrown away.
 void run_once(Command& command) {
-  test_child::Options options;
+  test_support::Options options;
   options.argv = command.argv;
   options.dir = command.dir;
-  options.out = test_child::Handle::null();
+  options.out = test_support::Handle::null();
   const auto start = std::chrono::steady_clock::now();
-  const test_child::Result result = test_child::run(options);
+  const test_support::Result result = test_support::run(options);
   const auto end = std::chrono::steady_clock::now();
   if (result.signaled || result.status != command.status) {
     std::fprintf(stderr, "%s (%s) ended with status %d, not %d\n", command.label.c_str(),

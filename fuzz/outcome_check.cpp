@@ -94,10 +94,11 @@ struct Outcome {
 // Runs the child with its standard output a pipe, over an output task file
 // laid down beforehand; with a budget, gives it up (kills it and its process
 // group) once that many milliseconds have passed.
-Outcome run(test_child::Options options, int budget_ms) {
-  test_files::write_file(OUTCOME_OUTPUT, kSentinel);
-  options.out = test_child::Handle::pipe();
-  const test_child::Result result = test_child::run(options, std::chrono::milliseconds(budget_ms));
+Outcome run(test_support::Options options, int budget_ms) {
+  test_support::write_file(OUTCOME_OUTPUT, kSentinel);
+  options.out = test_support::Handle::pipe();
+  const test_support::Result result =
+      test_support::run(options, std::chrono::milliseconds(budget_ms));
   if (!result.started) fault("no child");
   Outcome outcome;
   if (result.timed_out) {
@@ -109,14 +110,14 @@ Outcome run(test_child::Options options, int budget_ms) {
   outcome.report = result.out;
   std::error_code error;
   if (!std::filesystem::is_regular_file(OUTCOME_OUTPUT, error)) fault("no output task file");
-  outcome.out = test_files::read_file(OUTCOME_OUTPUT);
+  outcome.out = test_support::read_file(OUTCOME_OUTPUT);
   return outcome;
 }
 
 // The program itself, linked into this check, in a child that keeps this
 // process's handles.
 Outcome run_program() {
-  test_child::Options options;
+  test_support::Options options;
   options.close_other_handles = false;
   options.body = [] {
     char name[] = "program";
@@ -130,7 +131,7 @@ Outcome run_program() {
 // beyond the standard three (a fuzzer's control handles among them), nor the
 // fuzzer's coverage map.
 Outcome run_twin() {
-  test_child::Options options;
+  test_support::Options options;
   options.argv = {OUTCOME_TWIN};
   options.prepare = [] {
     ::unsetenv("__AFL_SHM_ID");
@@ -147,8 +148,8 @@ void check_same(const Outcome& program, const Outcome& twin) {
   if (program.out != twin.out) {
     fault("the output task file holds: " + program.out + "; the plain method's: " + twin.out);
   }
-  const e2e::ReportShape shape = e2e::parse_report(program.report);
-  const e2e::ReportShape twin_shape = e2e::parse_report(twin.report);
+  const test_support::ReportShape shape = test_support::parse_report(program.report);
+  const test_support::ReportShape twin_shape = test_support::parse_report(twin.report);
   if (program.report.empty() != twin.report.empty() || shape.number != twin_shape.number ||
       shape.calls != twin_shape.calls) {
     fault("report: " + program.report + "; the plain method's: " + twin.report);
@@ -173,7 +174,7 @@ void check_promise(const Outcome& outcome) {
     if (stop.number == status) rule = &stop;
   }
   if (rule == nullptr) fault("exit status " + std::to_string(status) + " is no error it raises");
-  const e2e::ReportShape shape = e2e::parse_report(report);
+  const test_support::ReportShape shape = test_support::parse_report(report);
   if (!shape.ok) fault("report: " + shape.fault);
   if (shape.number != status) fault("the report's number is not the exit status");
   if (shape.calls < 1) fault("the report has no call line");

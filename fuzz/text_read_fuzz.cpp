@@ -26,7 +26,7 @@
 namespace {
 
 using namespace task;
-using testing_support::Stopped;
+using test_support::Stopped;
 
 // Reading stops after this many bytes of a file, to keep each run short.
 constexpr std::size_t kMaxFileBytes = 1024;
@@ -38,7 +38,7 @@ std::string pending() {
 // Runs the script on INPUT, which is open; one entry per statement.
 std::vector<std::string> run_script(const std::string& script) {
   std::vector<std::string> results;
-  set_stop_seam(testing_support::throw_stop);
+  set_stop_seam(test_support::throw_stop);
   try {
     for (char op : script) {
       switch (op) {
@@ -95,7 +95,7 @@ std::vector<std::string> run_script(const std::string& script) {
 // for when there are none).
 std::vector<std::string> read_through(const std::string& script, const std::string& bytes,
                                       const std::vector<std::size_t>& chunks) {
-  memory_system::MemorySystem files;
+  test_support::MemorySystem files;
   files.files["in"] = bytes;
   files.chunks = chunks;
   ASSIGN(INPUT, "in");

@@ -1,7 +1,7 @@
 // F by plain recursion: each pass fixes the smallest term at I and counts
 // the ways of choosing the other K - 1 terms, each at least I, that add up
 // to T - I.
-#include "count.h"
+#include "partcount.h"
 
 using namespace task;
 

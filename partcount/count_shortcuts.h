@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "count.h"
+#include "partcount.h"
 
 namespace partcount_shortcuts {
 

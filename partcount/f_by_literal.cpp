@@ -1,6 +1,6 @@
 // The F of a partcount build that counts by the plain recursion: the
 // benchmark and the fuzzer's outcome check compare the program with it.
-#include "count.h"
+#include "partcount.h"
 
 using namespace task;
 

@@ -1,6 +1,6 @@
 // The F of a partcount build for hosts whose stack cannot hold the deepest
 // recursion: the iteration of count_stepped.cpp.
-#include "count.h"
+#include "partcount.h"
 
 using namespace task;
 

@@ -1,6 +1,6 @@
 // partcount: reads N and K from "t2.in" and writes F(1, N, K), the number
 // of partitions of N into exactly K parts, to "t2.out".
-#include "count.h"
+#include "partcount.h"
 #include "task.h"
 
 using namespace task;

@@ -28,6 +28,9 @@ std::uint16_t error_of(os::FaultKind kind) {
       return err::kStackOverflow;
     case os::FaultKind::interrupt_key:
       return err::kInterrupted;
+    // A floating-point fault's invalid operation (and its denormal operand)
+    // counts as an invalid memory access, not as the other floating-point
+    // faults' 207: that is the number the fault table gives it.
     case os::FaultKind::float_invalid:
     case os::FaultKind::bad_access:
     case os::FaultKind::bad_instruction:

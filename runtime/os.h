@@ -166,6 +166,20 @@ bool image_contains(const void* pc);
 //   ends the run as the system ends it. The programs' checks and the heap
 //   test before they act (a zero divisor, a nil record), so they still
 //   stop with their numbers, and the stack test above gives 202.
+//
+// A POSIX-like system builds from the POSIX files, each gap named by one of
+// the capabilities above or these, which its build sets in one place; the
+// files test the names, never the system's:
+// - signals (TASK_OS_NO_SIGNALS): no fault signals to read and none that a
+//   write to a pipe could raise, so there is nothing to ignore at start.
+// - terminal settings (TASK_OS_NO_TERMINAL_SETTINGS): is_terminal asks the
+//   system's own test, which a signal handler could not call, but such a
+//   system has no signals either.
+// - a limit of open files (TASK_OS_NO_OPEN_LIMIT): raise_open_limit is
+//   false.
+// - the move of a handle (TASK_OS_NO_HANDLE_MOVE): the system keeps the
+//   standard handles open and gives every file a handle above them, so
+//   there is nothing to fill at start and no handle to move.
 extern std::uintptr_t stack_limit;
 
 }  // namespace task::os

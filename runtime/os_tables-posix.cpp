@@ -3,7 +3,9 @@
 // net's kinds.
 #include "os_tables-posix.h"
 
+#if !defined(TASK_OS_NO_SIGNALS)
 #include <signal.h>
+#endif
 
 #include <cerrno>
 
@@ -18,7 +20,8 @@ namespace {
 // An input or output error (EIO) depends on the request, and so does a
 // missing file; an error that is not here is a general failure. No error
 // number of the system is passed on as it is: those numbers would collide
-// with the catalogue's.
+// with the catalogue's. An error that only some systems name stands under
+// the test of its name.
 struct Meaning {
   int error;
   std::uint16_t code;
@@ -33,12 +36,18 @@ constexpr Meaning kMeanings[] = {
     {EACCES, err::kAccessDenied}, {EPERM, err::kAccessDenied}, {EISDIR, err::kAccessDenied},
     {EROFS, err::kAccessDenied}, {ETXTBSY, err::kAccessDenied},
     {EBUSY, err::kAccessDenied},         // or the file is in use
+#if defined(ENOTCAPABLE)
+    {ENOTCAPABLE, err::kAccessDenied},   // a name that leads out of the directories given
+#endif
     {EBADF, err::kInvalidHandle},
     {ENOMEM, err::kNotEnoughMemory},
     {EOPNOTSUPP, err::kNotSupported},
     {ENETDOWN, err::kNetworkError}, {ENETUNREACH, err::kNetworkError},
     {ENETRESET, err::kNetworkError}, {ECONNABORTED, err::kNetworkError},
-    {ECONNRESET, err::kNetworkError}, {EHOSTDOWN, err::kNetworkError},
+    {ECONNRESET, err::kNetworkError},
+#if defined(EHOSTDOWN)
+    {EHOSTDOWN, err::kNetworkError},
+#endif
     {EHOSTUNREACH, err::kNetworkError}, {ENOLINK, err::kNetworkError},
 #if defined(ECOMM)
     {ECOMM, err::kNetworkError},
@@ -56,9 +65,11 @@ constexpr Meaning kMeanings[] = {
 };
 // clang-format on
 
+#if !defined(TASK_OS_NO_SIGNALS)
 // x86's trap numbers of the overflow trap and the bound-range fault.
 constexpr int kOverflowTrap = 4;
 constexpr int kBoundRangeTrap = 5;
+#endif
 
 }  // namespace
 
@@ -80,6 +91,7 @@ std::uint16_t io_result(int error, FileRequest request) {
   return err::kGeneralFailure;
 }
 
+#if !defined(TASK_OS_NO_SIGNALS)
 FaultKind fault_kind(const FaultSignal& fault) {
   switch (fault.signal) {
     case SIGFPE:
@@ -124,5 +136,6 @@ FaultKind fault_kind(const FaultSignal& fault) {
       return FaultKind::bad_access;
   }
 }
+#endif
 
 }  // namespace task::os

@@ -1,6 +1,7 @@
 // The tables of the POSIX files, as pure functions of what the system tells:
 // its error codes to the catalogue's I/O results, and its fault signals to
-// the fault net's kinds. Their tests read them row by row.
+// the fault net's kinds (on a system with signals). Their tests read them
+// row by row.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum class FileRequest : std::uint8_t { open, create, read, write, close };
 // caller, which knows the name, tells that case apart.
 std::uint16_t io_result(int error, FileRequest request);
 
+#if !defined(TASK_OS_NO_SIGNALS)
 // What a fault signal tells, as the fault net reads it from the signal's
 // information and context.
 struct FaultSignal {
@@ -40,5 +42,6 @@ struct FaultSignal {
 // The kind of fault the signal stands for; a signal that is none of the
 // fault net's is a bad access.
 FaultKind fault_kind(const FaultSignal& fault);
+#endif
 
 }  // namespace task::os

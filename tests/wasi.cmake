@@ -1,12 +1,15 @@
 # The tests of a WebAssembly build. The unit rows that run in one module run
-# under run-wasi: the number tokens and WASI's error table. Those that catch
-# a stop or an exit inside the test (a module has no exceptions to catch
-# them with: the text files, the stop road, the checks and the heap), start
-# child processes or read the sources' pages (a module sees only its
-# current directory) stay with the builds for other systems. The end-to-end rows are the ones every build runs, by a
-# runner built for this machine that starts each module under run-wasi.
+# under run-wasi: the number tokens, the error table of the POSIX files and
+# the request table's contract, which needs no exit. Those that catch a stop
+# or an exit inside the test (a module has no exceptions to catch them with:
+# the text files, the stop road, the checks and the heap), start child
+# processes or read the sources' pages (a module sees only its current
+# directory) stay with the builds for other systems. The end-to-end rows are
+# the ones every build runs, by a runner built for this machine that starts
+# each module under run-wasi.
 
-add_executable(unit_tests unit/number_token_test.cpp unit/os_tables_test-wasi.cpp)
+add_executable(unit_tests unit/number_token_test.cpp unit/os_tables_test-posix.cpp
+                          unit/requests_test-posix.cpp)
 target_link_libraries(unit_tests PRIVATE task_runtime test_support GTest::gtest_main)
 gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 
@@ -29,7 +32,7 @@ ExternalProject_Add(host_runner
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL OFF)
-add_dependencies(host_runner partcount spreadcut treeorder partcount_recursive spreadcut_literal
+add_dependencies(host_runner ${TASK_PROGRAMS} partcount_recursive spreadcut_literal
                  treeorder_literal runaway faulting)
 
 # The second WASI engine that the rows run under besides node's own: the

@@ -38,7 +38,7 @@ struct Profile {
   bool reads_numbers;  // so that a malformed number stops it with 106
 };
 
-using samples::kOldAnswer;
+using test_support::kOldAnswer;
 
 std::vector<Row> stop_rows(const Profile& p) {
   const std::string input = e2e::input_name(p.program);
@@ -125,12 +125,12 @@ std::vector<Row> stop_rows(const Profile& p) {
 }
 
 const Profile kProfiles[] = {
-    {Program::partcount, "partcount", samples::kPartcountSmall, samples::kPartcountSmallAnswer,
-     "32768 1\r\n", 201, 1, kAbsent, 1, true},
-    {Program::spreadcut, "spreadcut", samples::kSpreadcutStar, samples::kSpreadcutStarAnswer,
-     samples::kSpreadcutNOutOfRange, 201, 1, "", 1, true},
-    {Program::treeorder, "treeorder", samples::kTreeorderSix, samples::kTreeorderSixAnswer,
-     samples::kTreeorderMissing, 201, 2, "", 2, false},
+    {Program::partcount, "partcount", test_support::kPartcountSmall,
+     test_support::kPartcountSmallAnswer, "32768 1\r\n", 201, 1, kAbsent, 1, true},
+    {Program::spreadcut, "spreadcut", test_support::kSpreadcutStar,
+     test_support::kSpreadcutStarAnswer, test_support::kSpreadcutNOutOfRange, 201, 1, "", 1, true},
+    {Program::treeorder, "treeorder", test_support::kTreeorderSix,
+     test_support::kTreeorderSixAnswer, test_support::kTreeorderMissing, 201, 2, "", 2, false},
 };
 
 E2E_SUITE(PartcountAbout, Program::partcount, stop_rows(kProfiles[0]));

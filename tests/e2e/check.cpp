@@ -57,7 +57,7 @@ std::string first_file(const std::vector<fs::path>& candidates) {
 
 // This build's program; "" for a program not built. In the order of Program.
 const char* built_path(Program program) {
-  static const char* const kPaths[] = {PARTCOUNT_PATH, SPREADCUT_PATH, TREEORDER_PATH};
+  static const char* const kPaths[] = {BUILT_PROGRAMS};
   return kPaths[static_cast<int>(program)];
 }
 
@@ -74,10 +74,10 @@ std::vector<std::string> words(const std::string& line) {
 std::string program_path(Program program) {
   const std::string& dir = settings().programs;
   if (dir.empty()) return built_path(program);
-  const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+  const std::string name = std::string(test_support::names(program).program) + kExecutableSuffix;
   // A WebAssembly build's programs are modules, NAME.wasm.
-  const std::string module = std::string(task_files::names(program).program) + kModuleSuffix;
-  const fs::path own = fs::path(dir) / task_files::names(program).program;
+  const std::string module = std::string(test_support::names(program).program) + kModuleSuffix;
+  const fs::path own = fs::path(dir) / test_support::names(program).program;
   return first_file({fs::path(dir) / name, own / name, fs::path(dir) / module, own / module});
 }
 
@@ -126,12 +126,13 @@ bool take_options(int& argc, char** argv) {
   if (!dir.empty()) dir = fs::absolute(dir).lexically_normal().string();
   // A directory without the programs would fail every row for one reason;
   // name the program that is not there instead, and run nothing.
-  for (Program program : {Program::partcount, Program::spreadcut, Program::treeorder}) {
+  for (Program program : test_support::kPrograms) {
     if (!dir.empty() && program_path(program).empty()) {
-      const std::string name = std::string(task_files::names(program).program) + kExecutableSuffix;
+      const std::string name =
+          std::string(test_support::names(program).program) + kExecutableSuffix;
       std::fprintf(stderr, "e2e_tests: --programs %s: no %s there (neither %s nor %s)\n",
                    dir.c_str(), name.c_str(), (fs::path(dir) / name).string().c_str(),
-                   (fs::path(dir) / task_files::names(program).program / name).string().c_str());
+                   (fs::path(dir) / test_support::names(program).program / name).string().c_str());
       return false;
     }
   }
@@ -158,11 +159,11 @@ std::string helper_path(const char* built) {
 }
 
 const char* input_name(Program program) {
-  return task_files::names(program).input;
+  return test_support::names(program).input;
 }
 
 const char* output_name(Program program) {
-  return task_files::names(program).output;
+  return test_support::names(program).output;
 }
 
 Outcome run(Program program, const Row& row) {
@@ -172,7 +173,7 @@ Outcome run(Program program, const Row& row) {
 void check(Program program, const Row& row) {
   const std::string path = program_path(program);
   if (path.empty() && !settings().programs.empty()) {
-    FAIL() << "no " << task_files::names(program).program << " in " << settings().programs;
+    FAIL() << "no " << test_support::names(program).program << " in " << settings().programs;
   }
   check_program(path.c_str(), program, row);
 }
@@ -234,13 +235,13 @@ void check_program(const char* path, Program program, const Row& row) {
   if (row.env.report_lines > 0) {
     // Cut where the report's own write failed: whole lines, the first
     // one complete.
-    const ReportShape shape = parse_report_prefix(report);
+    const test_support::ReportShape shape = test_support::parse_report_prefix(report);
     ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << report;
     EXPECT_EQ(shape.number, row.status) << "report: " << report;
     EXPECT_EQ(shape.lines, row.env.report_lines) << "report: " << report;
     return;
   }
-  const ReportShape shape = parse_report(report);
+  const test_support::ReportShape shape = test_support::parse_report(report);
   ASSERT_TRUE(shape.ok) << shape.fault << "\nreport: " << report;
   EXPECT_EQ(shape.number, row.status) << "report: " << report;
   EXPECT_EQ(shape.calls, row.calls) << "call lines";
@@ -255,9 +256,7 @@ void check_program(const char* path, Program program, const Row& row) {
 
 void check_manual(Program program, const std::vector<Row>& rows) {
   // The page names its run-time errors in ERRORS, each as ".B N" after ".TP".
-  const char* page_name = program == Program::partcount   ? "partcount.1"
-                          : program == Program::spreadcut ? "spreadcut.1"
-                                                          : "treeorder.1";
+  const std::string page_name = std::string(test_support::names(program).program) + ".1";
   std::ifstream page(fs::path(MAN_DIR) / page_name);
   ASSERT_TRUE(page) << "no manual page " << page_name;
   std::vector<int> listed;
@@ -289,8 +288,8 @@ void check_same_as_twin(Program program, const char* twin, const Row& row) {
                                   << kTimeLimit.count() << " s";
   EXPECT_EQ(fast.status, literal.status);
   EXPECT_EQ(fast.out, literal.out);
-  const ReportShape fast_report = parse_report(fast.report);
-  const ReportShape literal_report = parse_report(literal.report);
+  const test_support::ReportShape fast_report = test_support::parse_report(fast.report);
+  const test_support::ReportShape literal_report = test_support::parse_report(literal.report);
   EXPECT_EQ(fast_report.ok, literal_report.ok);
   EXPECT_EQ(fast_report.number, literal_report.number);
   EXPECT_EQ(fast_report.calls, literal_report.calls);

@@ -43,7 +43,7 @@ struct Profile {
   int device_calls;  // calls active at the first write-out to a device
 };
 
-using samples::kOldAnswer;
+using test_support::kOldAnswer;
 
 // An address space (in KiB) in which every program runs but the runtime's
 // stack, 8 MiB and its guard at the least, does not fit.
@@ -259,7 +259,13 @@ std::vector<Row> matrix(const Profile& p) {
 
 // -1 -1 stops 32768 calls deep; the report shows the innermost 257.
 const Profile kPartcount = {
-    "\t 7\r\n\r\n  3\r\n", samples::kPartcountSmallAnswer, samples::kPartcountDeep, 201, 257, "", 1,
+    "\t 7\r\n\r\n  3\r\n",
+    test_support::kPartcountSmallAnswer,
+    test_support::kPartcountDeep,
+    201,
+    257,
+    "",
+    1,
 };
 E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
 
@@ -267,9 +273,9 @@ E2E_SUITE(PartcountFaults, e2e::Program::partcount, matrix(kPartcount));
 // Ten levels of two front nodes (N is 52): run-time error 216 with BIG,
 // eleven COUNTs and the main body active.
 const Profile kSpreadcut = {
-    samples::kSpreadcutStar,
-    samples::kSpreadcutStarAnswer,
-    samples::spreadcut_ladder(10),
+    test_support::kSpreadcutStar,
+    test_support::kSpreadcutStarAnswer,
+    test_support::spreadcut_ladder(10),
     216,
     13,
     "",
@@ -285,7 +291,13 @@ E2E_SUITE(SpreadcutFaults, e2e::Program::spreadcut, matrix(kSpreadcut));
 // output's buffer, never to the file. On a device every character is written
 // out at once, so a full one stops inside the first GEN as well.
 const Profile kTreeorder = {
-    samples::kTreeorderSix, samples::kTreeorderSixAnswer, samples::kTreeorderMissing, 201, 2, "", 2,
+    test_support::kTreeorderSix,
+    test_support::kTreeorderSixAnswer,
+    test_support::kTreeorderMissing,
+    201,
+    2,
+    "",
+    2,
 };
 E2E_SUITE(TreeorderFaults, e2e::Program::treeorder, matrix(kTreeorder));
 #endif

@@ -44,10 +44,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using samples::kOldAnswer;
-using task_files::Program;
-using test_files::read_file;
-using test_files::write_file;
+using test_support::kOldAnswer;
+using test_support::Program;
+using test_support::read_file;
+using test_support::write_file;
 
 constexpr int kTimeoutSeconds = 20;
 
@@ -67,7 +67,7 @@ std::string long_tree_input() {
 }
 
 std::vector<Case> cases() {
-  using namespace samples;
+  using namespace test_support;
   return {
       {"partcount 7 3", Program::partcount, PARTCOUNT_PATH, kPartcountSmall, 0,
        kPartcountSmallAnswer},
@@ -90,10 +90,10 @@ std::vector<Case> cases() {
 }
 
 const char* input_name(const Case& c) {
-  return task_files::names(c.program).input;
+  return test_support::names(c.program).input;
 }
 const char* output_name(const Case& c) {
-  return task_files::names(c.program).output;
+  return test_support::names(c.program).output;
 }
 
 struct Injected {
@@ -121,19 +121,20 @@ struct Outcome {
 // pipe, read while the program runs. At the time limit strace and the
 // program it started are killed together, with their process group.
 Outcome run(const std::string& strace, const Case& c, const std::vector<std::string>& arguments) {
-  test_files::TempDir dir("task-sweep");
+  test_support::TempDir dir("task-sweep");
   write_file(dir.path() / input_name(c), c.input);
   write_file(dir.path() / output_name(c), kOldAnswer);
 
-  test_child::Options options;
+  test_support::Options options;
   options.argv = {strace};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.argv.emplace_back(c.path);
   options.dir = dir.path();
-  options.in = test_child::Handle::null();
-  options.out = test_child::Handle::pipe();
-  options.err = test_child::Handle::null();
-  const test_child::Result result = test_child::run(options, std::chrono::seconds(kTimeoutSeconds));
+  options.in = test_support::Handle::null();
+  options.out = test_support::Handle::pipe();
+  options.err = test_support::Handle::null();
+  const test_support::Result result =
+      test_support::run(options, std::chrono::seconds(kTimeoutSeconds));
   Outcome outcome;
   outcome.timed_out = result.timed_out;
   outcome.signaled = result.signaled;
@@ -245,7 +246,7 @@ struct Verdict {
 // or nothing.
 bool is_report_prefix(const std::string& report, int status) {
   if (report.empty()) return true;
-  e2e::ReportShape shape = e2e::parse_report_prefix(report);
+  test_support::ReportShape shape = test_support::parse_report_prefix(report);
   return shape.ok && shape.number == status;
 }
 
@@ -273,7 +274,7 @@ Verdict judge(const Case& c, const Outcome& baseline, const Outcome& o, const Ca
   if (!(o.out == kOldAnswer || whole_answer_in || pieces_in))
     return {Kind::bad, "the output file holds bytes it may not"};
   if (o.status == c.status && o.report == baseline.report) return {Kind::stop, ""};
-  e2e::ReportShape shape = e2e::parse_report(o.report);
+  test_support::ReportShape shape = test_support::parse_report(o.report);
   if (shape.ok && shape.number == o.status) {
     if (o.status == c.status)
       return {Kind::bad, "a report other than the one of the run without faults"};
@@ -308,7 +309,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string strace = test_child::find_on_path("strace");
+  const std::string strace = test_support::find_on_path("strace");
   if (strace.empty()) {
     std::fprintf(stderr, "fault_sweep: strace is not installed\n");
     return 2;
@@ -322,7 +323,7 @@ int main(int argc, char** argv) {
   bool bad_baseline = false;
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Case& c = all[i];
-    test_files::TempDir trace_dir("task-sweep-trace");
+    test_support::TempDir trace_dir("task-sweep-trace");
     std::string trace_path = trace_dir.file("trace");
     baselines[i] = run(strace, c, {"-qq", "-f", "-k", "-o", trace_path});
     const Outcome& b = baselines[i];

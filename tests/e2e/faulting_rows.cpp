@@ -74,7 +74,7 @@ TEST(FaultingAddress, IsInsideTheFaultingProcedure) {
   for (const Row& row : kRows) {
     const e2e::Outcome outcome = e2e::run(FAULTING_PATH, e2e::Program::partcount, row);
     std::vector<std::string> lines;
-    ASSERT_TRUE(e2e::split_report(outcome.report, lines)) << row.name;
+    ASSERT_TRUE(test_support::split_report(outcome.report, lines)) << row.name;
     ASSERT_GE(lines.size(), 3u) << row.name << ": " << outcome.report;
     const auto address = static_cast<std::uint32_t>(std::stoul(lines[1].substr(4), nullptr, 16));
     EXPECT_GE(address, begin) << row.name << ": " << outcome.report;

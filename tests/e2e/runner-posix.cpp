@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test_files::read_file;
-using test_files::write_file;
+using test_support::read_file;
+using test_support::write_file;
 
 // The exit status of a child that could not make its private mount
 // namespace.
@@ -53,7 +53,7 @@ class RunDir {
   fs::path aside(const char* name) const { return dir_.path() / name; }
 
  private:
-  test_files::TempDir dir_{"task-e2e"};
+  test_support::TempDir dir_{"task-e2e"};
 };
 
 // Delivers `bytes` into the FIFO in chunks of 1 to 600 bytes, small and
@@ -318,9 +318,9 @@ std::string drain(int handle) {
 bool unprivileged_user_available() {
   static const bool available = [] {
     const Nobody user = nobody();
-    test_child::Options options;
+    test_support::Options options;
     options.body = [user] { ::_exit(become_unprivileged(user) ? 0 : 1); };
-    return test_child::run(options, std::chrono::seconds(10)).status == 0;
+    return test_support::run(options, std::chrono::seconds(10)).status == 0;
   }();
   return available;
 }
@@ -329,9 +329,9 @@ bool unprivileged_user_available() {
 // empty /dev: tried once, in a child of its own.
 bool private_mounts_allowed() {
   static const bool allowed = [] {
-    test_child::Options options;
+    test_support::Options options;
     options.body = [] { ::_exit(empty_dev() ? 0 : 1); };
-    return test_child::run(options, std::chrono::seconds(10)).status == 0;
+    return test_support::run(options, std::chrono::seconds(10)).status == 0;
   }();
   return allowed;
 }
@@ -401,22 +401,22 @@ Outcome run(const char* path, Program program, const Row& row) {
       break;
   }
 
-  test_child::Options options;
+  test_support::Options options;
   options.dir = dir.run();
-  options.in = env.stdin_closed ? test_child::Handle::closed() : test_child::Handle::null();
+  options.in = env.stdin_closed ? test_support::Handle::closed() : test_support::Handle::null();
   // Handles of the runner's own that the child gets; closed here once it has
   // them.
   std::vector<int> given;
   auto give = [&given](int handle) {
     given.push_back(handle);
-    return test_child::Handle::of(handle);
+    return test_support::Handle::of(handle);
   };
 
   // A terminal of the child's own, in raw mode; the runner keeps its master
   // end (-1 when there is no terminal to be had).
   auto give_terminal = [&give](int& master) {
     int slave = -1;
-    if (!open_pty(master, slave)) return test_child::Handle::closed();
+    if (!open_pty(master, slave)) return test_support::Handle::closed();
     make_raw(slave);
     return give(slave);
   };
@@ -426,7 +426,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   std::size_t filler = 0;
   switch (env.stdout_kind) {
     case Stdout::pipe:
-      options.out = test_child::Handle::pipe();
+      options.out = test_support::Handle::pipe();
       break;
     case Stdout::slow_pipe: {
       int ends[2];
@@ -439,7 +439,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       options.out = give(::open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
       break;
     case Stdout::closed:
-      options.out = test_child::Handle::closed();
+      options.out = test_support::Handle::closed();
       break;
     case Stdout::full_device:
       options.out = give(::open("/dev/full", O_WRONLY | O_CLOEXEC));
@@ -452,20 +452,20 @@ Outcome run(const char* path, Program program, const Row& row) {
   int errors_master = -1;
   switch (env.stderr_kind) {
     case Stderr::inherited:
-      options.err = test_child::Handle::inherit();
+      options.err = test_support::Handle::inherit();
       break;
     case Stderr::pipe:
-      options.err = test_child::Handle::pipe();
+      options.err = test_support::Handle::pipe();
       break;
     case Stderr::pty:
       options.err = give_terminal(errors_master);
       if (errors_master < 0) return {};
       break;
     case Stderr::as_stdout:
-      options.err = test_child::Handle::same_as_stdout();
+      options.err = test_support::Handle::same_as_stdout();
       break;
     case Stderr::closed:
-      options.err = test_child::Handle::closed();
+      options.err = test_support::Handle::closed();
       break;
   }
 
@@ -508,7 +508,7 @@ Outcome run(const char* path, Program program, const Row& row) {
   const Nobody user = env.no_processes ? nobody() : Nobody{};
   options.prepare = [&env, libraries, user] { prepare_child(env, libraries, user); };
 
-  test_child::Child child(options);
+  test_support::Child child(options);
   for (int handle : given)
     ::close(handle);
   if (!child.started()) return {};
@@ -531,7 +531,7 @@ Outcome run(const char* path, Program program, const Row& row) {
     fs::path runs_as;  // the emulator, where there is one
     if (!emulator().empty()) {
       const std::string& first = emulator()[0];
-      runs_as = first.find('/') == std::string::npos ? test_child::find_on_path(first) : first;
+      runs_as = first.find('/') == std::string::npos ? test_support::find_on_path(first) : first;
     }
     while (!blocked_in_open(pid, executable, runs_as) && Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -544,7 +544,7 @@ Outcome run(const char* path, Program program, const Row& row) {
       writer = start_chunk_writer(input, row.input);
   }
 
-  const test_child::Result result = child.wait(kTimeLimit);
+  const test_support::Result result = child.wait(kTimeLimit);
   if (writer > 0) {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
@@ -598,7 +598,7 @@ std::string cannot_run_here(const Env& env) {
     return "needs a user who is not root, which this runner, root, cannot become (the user "
            "nobody)";
   }
-  if (!env.inject.empty() && test_child::find_on_path("strace").empty()) {
+  if (!env.inject.empty() && test_support::find_on_path("strace").empty()) {
     return "needs strace, which is not on PATH, to make a system call fail";
   }
   if ((env.stdout_kind == Stdout::pty || env.stderr_kind == Stderr::pty) && !pty_available()) {

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test_files::read_file;
-using test_files::write_file;
+using test_support::read_file;
+using test_support::write_file;
 
 // True while `path`, in a directory that exists, names something, if only
 // a link that leads nowhere (one through a file is "path not found").
@@ -69,7 +69,8 @@ bool make_link(const fs::path& dir, const std::string& target, const std::string
   std::error_code error;
   fs::create_symlink(fs::path(target).make_preferred(), dir / name, error);
   if (!error) return true;
-  if (!start_host("ln", "-s " + test_child::quoted(target) + " " + test_child::quoted(name), dir))
+  if (!start_host("ln", "-s " + test_support::quoted(target) + " " + test_support::quoted(name),
+                  dir))
     return false;
   host_links = true;
   return wait_for([&] { return named(dir / name); });
@@ -85,7 +86,7 @@ class Link {
   ~Link() {
     if (name_.empty()) return;
     if (host_links) {
-      if (start_host("rm", "-f " + test_child::quoted(name_), dir_)) {
+      if (start_host("rm", "-f " + test_support::quoted(name_), dir_)) {
         wait_for([&] { return !named(dir_ / name_); });
       }
       return;
@@ -104,7 +105,7 @@ class Link {
 // Whether this process can make symbolic links, tried once.
 bool links_here() {
   static const bool can = [] {
-    test_files::TempDir dir("task-e2e-link");
+    test_support::TempDir dir("task-e2e-link");
     write_file(dir.path() / "target", "linked");
     if (!make_link(dir.path(), "target", "link")) return false;
     Link link(dir.path(), "link");
@@ -147,7 +148,7 @@ std::string cannot_run_here(const Env& env) {
 
 Outcome run(const char* path, Program program, const Row& row) {
   const Env& env = row.env;
-  test_files::TempDir dir("task-e2e");
+  test_support::TempDir dir("task-e2e");
   const fs::path run_dir = dir.path() / "run";
   fs::create_directory(run_dir);
   const fs::path input = run_dir / input_name(program);
@@ -179,34 +180,34 @@ Outcome run(const char* path, Program program, const Row& row) {
     write_file(output, *env.existing_output);
   }
 
-  test_child::Options options;
+  test_support::Options options;
   options.argv = {path};
   options.argv.insert(options.argv.end(), env.args.begin(), env.args.end());
   options.dir = run_dir;
-  options.in = test_child::Handle::null();
+  options.in = test_support::Handle::null();
   HANDLE report_file = nullptr;
   switch (env.stdout_kind) {
     case Stdout::pipe:
-      options.out = test_child::Handle::pipe();
+      options.out = test_support::Handle::pipe();
       break;
     case Stdout::file:
       report_file = ::CreateFileA(report.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (report_file == INVALID_HANDLE_VALUE) return {};
-      options.out = test_child::Handle::of(static_cast<void*>(report_file));
+      options.out = test_support::Handle::of(static_cast<void*>(report_file));
       break;
     default:
       // No handle: standard output closed.
-      options.out = test_child::Handle::closed();
+      options.out = test_support::Handle::closed();
       break;
   }
-  options.err = env.stderr_kind == Stderr::pipe        ? test_child::Handle::pipe()
-                : env.stderr_kind == Stderr::as_stdout ? test_child::Handle::same_as_stdout()
-                                                       : test_child::Handle::null();
-  test_child::Child child(options);
+  options.err = env.stderr_kind == Stderr::pipe        ? test_support::Handle::pipe()
+                : env.stderr_kind == Stderr::as_stdout ? test_support::Handle::same_as_stdout()
+                                                       : test_support::Handle::null();
+  test_support::Child child(options);
   if (report_file != nullptr) ::CloseHandle(report_file);
   if (!child.started()) return {};
-  const test_child::Result result = child.wait(kTimeLimit);
+  const test_support::Result result = child.wait(kTimeLimit);
 
   Outcome outcome;
   outcome.status = result.status;

@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-using task_files::Program;
+using test_support::Program;
 
 // Sentinels for the string fields of a row.
 inline const std::string kNoInput = "\x01<no input file>";

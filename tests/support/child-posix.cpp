@@ -18,7 +18,7 @@
 
 #include "child.h"
 
-namespace test_child {
+namespace test_support {
 
 namespace {
 
@@ -269,4 +269,4 @@ std::string find_on_path(const std::string& name) {
   return "";
 }
 
-}  // namespace test_child
+}  // namespace test_support

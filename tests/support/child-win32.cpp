@@ -5,7 +5,7 @@
 
 #include "child.h"
 
-namespace test_child {
+namespace test_support {
 
 namespace {
 
@@ -211,4 +211,4 @@ Result run(const Options& options, std::chrono::milliseconds limit) {
   return child.wait(limit);
 }
 
-}  // namespace test_child
+}  // namespace test_support

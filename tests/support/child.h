@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace test_child {
+namespace test_support {
 
 // What one standard handle of the child is.
 struct Handle {
@@ -105,4 +105,4 @@ std::string find_on_path(const std::string& name);
 std::string quoted(const std::string& word);
 #endif
 
-}  // namespace test_child
+}  // namespace test_support

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace test_files {
+namespace test_support {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
@@ -54,4 +54,4 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-}  // namespace test_files
+}  // namespace test_support

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -19,7 +20,7 @@
 #include "errors.h"
 #include "os.h"
 
-namespace memory_system {
+namespace test_support {
 
 // The requests a test can make fail. `write_all` is a write of the report,
 // the stop line or help to a standard handle.
@@ -74,6 +75,9 @@ class MemorySystem {
   std::vector<Failure> failures;
   // The names that are character devices.
   std::set<std::string> devices;
+  // The names that lie on a full medium: every write to one fails with disk
+  // full.
+  std::set<std::string> full;
   // The standard handles (1, 2) that are terminals, which are character
   // devices too.
   std::set<int> terminals;
@@ -81,11 +85,18 @@ class MemorySystem {
   std::string standard_output;
   std::string standard_error;
 
+  // What a system held in memory cannot show as the system's own requests
+  // do: it holds files side by side under their names, with no directories
+  // to miss on the way or to open in a file's place.
+  static constexpr const char* kNoDirectories =
+      "files held in memory lie side by side under their names, with no directories";
+
   // The requests made so far of a kind.
   int made(Request request) const { return made_[static_cast<int>(request)]; }
   int limit_raises() const { return limit_raises_; }
   std::size_t open_handles() const { return handles_.size(); }
 
+#if defined(__cpp_exceptions)
   // The exit status that `body` ends the process with, or nullopt when it
   // returns.
   template <class Body>
@@ -97,6 +108,7 @@ class MemorySystem {
     }
     return std::nullopt;
   }
+#endif
 
  private:
   struct Handle {
@@ -104,7 +116,9 @@ class MemorySystem {
     std::size_t at;  // the next byte to read
   };
 
-  static MemorySystem& self() { return *current_; }
+  static MemorySystem& self() {
+    return *current_;
+  }
 
   // Counts a request; the failure it must give, if any.
   const Failure* next(Request request) {
@@ -144,9 +158,17 @@ class MemorySystem {
     return self().open_handle(name);
   }
 
+  // The open file of a handle, or nullptr for a handle that is not open.
+  Handle* open_file(int handle) {
+    auto open = handles_.find(handle);
+    return open != handles_.end() ? &open->second : nullptr;
+  }
+
   static task::os::Result read(int handle, unsigned char* buffer, std::size_t size) {
     if (const Failure* failure = self().next(Request::read)) return {0, failure->code};
-    Handle& open = self().handles_.at(handle);
+    Handle* file = self().open_file(handle);
+    if (file == nullptr) return {0, task::err::kInvalidHandle};
+    Handle& open = *file;
     const std::string& bytes = self().files[open.name];
     std::vector<std::size_t>& chunks = self().chunks;
     if (!chunks.empty()) size = std::min(size, chunks[self().next_chunk_++ % chunks.size()]);
@@ -161,14 +183,19 @@ class MemorySystem {
     if (failure != nullptr && failure->code != 0) return {0, failure->code};
     if (failure != nullptr && size > 0) --size;
     std::string* target = self().standard(handle);
-    if (target == nullptr) target = &self().files[self().handles_.at(handle).name];
+    if (target == nullptr) {
+      Handle* file = self().open_file(handle);
+      if (file == nullptr) return {0, task::err::kInvalidHandle};
+      if (self().full.count(file->name) != 0) return {0, task::err::kDiskFull};
+      target = &self().files[file->name];
+    }
     target->append(reinterpret_cast<const char*>(buffer), size);
     return {static_cast<long>(size), 0};
   }
 
   static std::uint16_t close(int handle) {
     const Failure* failure = self().next(Request::close);
-    self().handles_.erase(handle);
+    if (self().handles_.erase(handle) == 0) return task::err::kInvalidHandle;
     return failure != nullptr ? failure->code : 0;
   }
 
@@ -178,7 +205,9 @@ class MemorySystem {
     return open != self().handles_.end() && self().devices.count(open->second.name) != 0;
   }
 
-  static bool is_terminal(int handle) { return self().terminals.count(handle) != 0; }
+  static bool is_terminal(int handle) {
+    return self().terminals.count(handle) != 0;
+  }
 
   static bool raise_open_limit(unsigned /*extra*/) {
     ++self().limit_raises_;
@@ -195,7 +224,17 @@ class MemorySystem {
 
   static void prepare_standard_handles() {}
 
-  static void exit_process(int status) { throw Exited{status}; }
+  static void exit_process(int status) {
+#if defined(__cpp_exceptions)
+    throw Exited{status};
+#else
+    // Built without exceptions, nothing can catch the exit: the rows that
+    // reach it run only where there are exceptions, and one that reaches
+    // it here ends the tests at once.
+    static_cast<void>(status);
+    std::abort();
+#endif
+  }
 
   inline static MemorySystem* current_ = nullptr;
   std::map<int, Handle> handles_;
@@ -205,4 +244,4 @@ class MemorySystem {
   int limit_raises_ = 0;
 };
 
-}  // namespace memory_system
+}  // namespace test_support

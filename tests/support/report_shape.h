@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace test_support {
 
 struct ReportShape {
   bool ok = false;
@@ -122,4 +122,4 @@ inline ReportShape parse_report(const std::string& report) {
   return shape;
 }
 
-}  // namespace e2e
+}  // namespace test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace samples {
+namespace test_support {
 
 // An output task file left by an earlier run: no program writes it.
 inline const std::string kOldAnswer = "old answer\r\n";
@@ -54,4 +54,4 @@ inline std::string spreadcut_ladder(int levels) {
   return input;
 }
 
-}  // namespace samples
+}  // namespace test_support

@@ -7,7 +7,7 @@
 
 #include "stop.h"
 
-namespace testing_support {
+namespace test_support {
 
 struct Stopped {
   std::uint16_t number;
@@ -32,4 +32,4 @@ std::optional<Stopped> stop_of(Body body) {
   return std::nullopt;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

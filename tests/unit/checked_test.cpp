@@ -10,7 +10,7 @@
 namespace {
 
 using namespace task;
-using testing_support::stop_of;
+using test_support::stop_of;
 
 struct CheckCase {
   const char* name;

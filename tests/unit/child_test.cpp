@@ -16,12 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-test_child::Options shell(const std::string& script) {
-  test_child::Options options;
+test_support::Options shell(const std::string& script) {
+  test_support::Options options;
   options.argv = {"/bin/sh", "-c", script};
-  options.in = test_child::Handle::null();
-  options.out = test_child::Handle::pipe();
-  options.err = test_child::Handle::pipe();
+  options.in = test_support::Handle::null();
+  options.out = test_support::Handle::pipe();
+  options.err = test_support::Handle::pipe();
   return options;
 }
 
@@ -50,7 +50,7 @@ TEST(Child, TimeLimitKillsTheWholeGroup) {
   // The background sleep holds standard output open, as a program that
   // strace started holds strace's pipe.
   const auto started = std::chrono::steady_clock::now();
-  const test_child::Result result = test_child::run(shell("sleep 600 & echo $!; wait"), 300ms);
+  const test_support::Result result = test_support::run(shell("sleep 600 & echo $!; wait"), 300ms);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_TRUE(result.timed_out);
   EXPECT_TRUE(result.signaled);
@@ -59,7 +59,7 @@ TEST(Child, TimeLimitKillsTheWholeGroup) {
 }
 
 TEST(Child, AChildThatEndsLeavesNothingOfItsGroup) {
-  const test_child::Result result = test_child::run(shell("sleep 600 & echo $!"), 60s);
+  const test_support::Result result = test_support::run(shell("sleep 600 & echo $!"), 60s);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 0);
   expect_gone(result.out);
@@ -68,8 +68,8 @@ TEST(Child, AChildThatEndsLeavesNothingOfItsGroup) {
 TEST(Child, ReadsBothPipesWhileTheChildRuns) {
   // More than either pipe holds: a child whose pipes were read only at its
   // end would wait for ever.
-  const test_child::Result result =
-      test_child::run(shell("head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2; exit 3"), 60s);
+  const test_support::Result result = test_support::run(
+      shell("head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2; exit 3"), 60s);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out.size(), 300000U);
@@ -77,9 +77,9 @@ TEST(Child, ReadsBothPipesWhileTheChildRuns) {
 }
 
 TEST(Child, AProgramThatCannotStart) {
-  test_child::Options options;
+  test_support::Options options;
   options.argv = {"/nonexistent/program"};
-  EXPECT_EQ(test_child::run(options, 60s).status, test_child::kCannotStart);
+  EXPECT_EQ(test_support::run(options, 60s).status, test_support::kCannotStart);
 }
 
 }  // namespace

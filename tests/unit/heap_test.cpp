@@ -11,7 +11,7 @@
 namespace {
 
 using task::RecordHeap;
-using testing_support::stop_of;
+using test_support::stop_of;
 
 // The operating system as the heap sees it: every request is recorded, and
 // the first `refusals` of them are refused.

@@ -1,9 +1,11 @@
 // The POSIX files' tables, row by row: every system error the table names,
 // and a few it does not, to the catalogue's number; every fault signal the
-// fault net tells apart, to its kind.
+// fault net tells apart, to its kind, on a system with signals.
 #include "os_tables-posix.h"
 
+#if !defined(TASK_OS_NO_SIGNALS)
 #include <signal.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -15,8 +17,6 @@
 
 namespace {
 
-using task::os::FaultKind;
-using task::os::FaultSignal;
 using task::os::FileRequest;
 namespace err = task::err;
 
@@ -38,12 +38,19 @@ const std::vector<ErrorRow> kErrorRows = {
     {"EACCES", EACCES, err::kAccessDenied}, {"EPERM", EPERM, err::kAccessDenied},
     {"EISDIR", EISDIR, err::kAccessDenied}, {"EROFS", EROFS, err::kAccessDenied},
     {"ETXTBSY", ETXTBSY, err::kAccessDenied}, {"EBUSY", EBUSY, err::kAccessDenied},
+#if defined(ENOTCAPABLE)
+    // A name that leads out of the directories the program was given.
+    {"ENOTCAPABLE", ENOTCAPABLE, err::kAccessDenied},
+#endif
     {"EBADF", EBADF, err::kInvalidHandle},
     {"ENOMEM", ENOMEM, err::kNotEnoughMemory},
     {"EOPNOTSUPP", EOPNOTSUPP, err::kNotSupported},
     {"ENETDOWN", ENETDOWN, err::kNetworkError}, {"ENETUNREACH", ENETUNREACH, err::kNetworkError},
     {"ENETRESET", ENETRESET, err::kNetworkError}, {"ECONNABORTED", ECONNABORTED, err::kNetworkError},
-    {"ECONNRESET", ECONNRESET, err::kNetworkError}, {"EHOSTDOWN", EHOSTDOWN, err::kNetworkError},
+    {"ECONNRESET", ECONNRESET, err::kNetworkError},
+#if defined(EHOSTDOWN)
+    {"EHOSTDOWN", EHOSTDOWN, err::kNetworkError},
+#endif
     {"EHOSTUNREACH", EHOSTUNREACH, err::kNetworkError}, {"ENOLINK", ENOLINK, err::kNetworkError},
 #if defined(ECOMM)
     {"ECOMM", ECOMM, err::kNetworkError},
@@ -63,6 +70,7 @@ const std::vector<ErrorRow> kErrorRows = {
     {"EINTR", EINTR, err::kGeneralFailure}, {"EAGAIN", EAGAIN, err::kGeneralFailure},
     {"E2BIG", E2BIG, err::kGeneralFailure}, {"EDOM", EDOM, err::kGeneralFailure},
     {"ENOEXEC", ENOEXEC, err::kGeneralFailure}, {"EPIPE", EPIPE, err::kGeneralFailure},
+    {"ENOSYS", ENOSYS, err::kGeneralFailure},
 };
 // clang-format on
 
@@ -108,6 +116,10 @@ TEST(PosixErrorTable, NamesOnlyNumbersOfTheCatalogue) {
     }
   }
 }
+
+#if !defined(TASK_OS_NO_SIGNALS)
+using task::os::FaultKind;
+using task::os::FaultSignal;
 
 struct FaultRow {
   std::string name;
@@ -163,5 +175,6 @@ TEST_P(PosixFaultTable, Kind) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PosixFaultTable, ::testing::ValuesIn(kFaultRows),
                          [](const auto& info) { return info.param.name; });
+#endif
 
 }  // namespace

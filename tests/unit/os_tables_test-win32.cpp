@@ -14,7 +14,7 @@
 
 #include "../support/files.h"
 #include "errors.h"
-#include "os_files-win32.h"
+#include "os_requests-win32.h"
 #include "text_file.h"
 
 namespace {
@@ -168,7 +168,7 @@ class HiddenFile : public ::testing::Test {
     task::INOUTRES = 0;
     return code;
   }
-  test_files::TempDir dir_{"task-unit"};
+  test_support::TempDir dir_{"task-unit"};
 };
 
 // REWRITE of an existing hidden or system file cuts it and writes the
@@ -179,11 +179,11 @@ TEST_F(HiddenFile, RewriteCutsItWithItsOwnAttributes) {
                            DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
     SCOPED_TRACE(attributes);
     create_calls.clear();
-    const std::string path = dir_.file("t2.out");
-    test_files::write_file(path, "an old answer that is longer\r\n");
+    const std::string path = dir_.file("sample.out");
+    test_support::write_file(path, "an old answer that is longer\r\n");
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), attributes));
     EXPECT_EQ(rewrite(path), 0);
-    EXPECT_EQ(test_files::read_file(path), "4\r\n");
+    EXPECT_EQ(test_support::read_file(path), "4\r\n");
     ASSERT_EQ(create_calls.size(), 2u);
     EXPECT_TRUE(create_calls[0].refused);
     EXPECT_EQ(create_calls[0].attributes, DWORD{FILE_ATTRIBUTE_NORMAL});
@@ -197,11 +197,11 @@ TEST_F(HiddenFile, RewriteCutsItWithItsOwnAttributes) {
 
 // A plain file takes one call; a new file too.
 TEST_F(HiddenFile, PlainAndNewFilesTakeOneCall) {
-  const std::string path = dir_.file("t2.out");
+  const std::string path = dir_.file("sample.out");
   EXPECT_EQ(rewrite(path), 0);
-  test_files::write_file(path, "old\r\n");
+  test_support::write_file(path, "old\r\n");
   EXPECT_EQ(rewrite(path), 0);
-  EXPECT_EQ(test_files::read_file(path), "4\r\n");
+  EXPECT_EQ(test_support::read_file(path), "4\r\n");
   ASSERT_EQ(create_calls.size(), 2u);
   EXPECT_FALSE(create_calls[0].refused);
   EXPECT_FALSE(create_calls[1].refused);
@@ -209,7 +209,7 @@ TEST_F(HiddenFile, PlainAndNewFilesTakeOneCall) {
 
 // A directory in the file's place stays access denied.
 TEST_F(HiddenFile, DirectoryStaysAccessDenied) {
-  const std::string path = dir_.file("t2.out");
+  const std::string path = dir_.file("sample.out");
   ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr));
   EXPECT_EQ(rewrite(path), err::kAccessDenied);
 }

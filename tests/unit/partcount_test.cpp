@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
-#include "count.h"
 #include "os.h"
+#include "partcount.h"
 #include "stop.h"
 
 namespace {
@@ -75,9 +75,9 @@ std::vector<Outcome> outcomes_of(Method method, const std::vector<Case>& cases) 
   std::vector<Outcome> outcomes;
   while (outcomes.size() < cases.size()) {
     const std::size_t before = outcomes.size();
-    test_child::Options options;
+    test_support::Options options;
     // The outcomes come back through standard output, a pipe.
-    options.out = test_child::Handle::pipe();
+    options.out = test_support::Handle::pipe();
     options.body = [&] {
       child_method = method;
       child_cases = &cases;
@@ -86,7 +86,7 @@ std::vector<Outcome> outcomes_of(Method method, const std::vector<Case>& cases) 
       set_stop_seam(send_stop);
       os::run_on_large_stack(child_body);
     };
-    const test_child::Result result = test_child::run(options, kChildLimit);
+    const test_support::Result result = test_support::run(options, kChildLimit);
     for (std::size_t at = 0; at + sizeof(Outcome) <= result.out.size(); at += sizeof(Outcome)) {
       Outcome outcome;
       std::memcpy(&outcome, result.out.data() + at, sizeof outcome);

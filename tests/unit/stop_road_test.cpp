@@ -20,9 +20,9 @@
 
 namespace {
 
-using memory_system::Failure;
-using memory_system::MemorySystem;
-using memory_system::Request;
+using test_support::Failure;
+using test_support::MemorySystem;
+using test_support::Request;
 
 // A code location at `offset` from the image's load address, which the
 // report shows as that offset.
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Report, ::testing::ValuesIn(kReportCases),
 // standard output alone.
 TEST_F(StopRoad, LineOnATerminalNamesTheErrorAndTheFile) {
   system_.terminals.insert(2);
-  EXPECT_EQ(stop(task::err::kFileNotFound, "t2.in"), 2);
-  EXPECT_EQ(system_.standard_error, "partcount: run-time error 2: file not found: t2.in\n");
+  EXPECT_EQ(stop(task::err::kFileNotFound, "sample.in"), 2);
+  EXPECT_EQ(system_.standard_error, "partcount: run-time error 2: file not found: sample.in\n");
   EXPECT_EQ(system_.standard_output, "Runtime error 2 at 0x00001234\r\n  0x00001234\r\n\r\n");
 
   system_.standard_error.clear();
@@ -177,7 +177,7 @@ TEST_F(StopRoad, LineGivesEveryNumberItsWords) {
 
 TEST_F(StopRoad, NoLineWhenStandardErrorIsNoTerminal) {
   system_.terminals.insert(1);
-  EXPECT_EQ(stop(task::err::kFileNotFound, "t2.in"), 2);
+  EXPECT_EQ(stop(task::err::kFileNotFound, "sample.in"), 2);
   EXPECT_EQ(system_.standard_error, "");
   EXPECT_EQ(system_.made(Request::write_all), 3) << "the report's three lines alone";
 }
@@ -185,16 +185,16 @@ TEST_F(StopRoad, NoLineWhenStandardErrorIsNoTerminal) {
 // The exit path after a stop: the output file's buffered text is discarded
 // and its handle released without a write; the status is the number.
 TEST_F(StopRoad, StopDiscardsTheBufferAndReleasesTheHandles) {
-  system_.files["t2.in"] = "7 3\r\n";
-  task::ASSIGN(task::INPUT, "t2.in");
+  system_.files["sample.in"] = "7 3\r\n";
+  task::ASSIGN(task::INPUT, "sample.in");
   task::RESET(task::INPUT);
-  task::ASSIGN(task::OUTPUT, "t2.out");
+  task::ASSIGN(task::OUTPUT, "sample.out");
   task::REWRITE(task::OUTPUT);
   task::WRITE_SINT(0, task::OUTPUT, 4);
   ASSERT_EQ(task::INOUTRES, 0);
   ASSERT_EQ(system_.open_handles(), 2u);
   EXPECT_EQ(stop(task::err::kArithmeticOverflow), 215);
-  EXPECT_EQ(system_.files["t2.out"], "");
+  EXPECT_EQ(system_.files["sample.out"], "");
   EXPECT_EQ(system_.made(Request::write), 0);
   EXPECT_EQ(system_.open_handles(), 0u);
   EXPECT_EQ(system_.standard_output.rfind("Runtime error 215 at 0x00001234\r\n", 0), 0u);
@@ -229,10 +229,11 @@ TEST(FaultNumbers, EachKindHasItsError) {
   }
 }
 
-const task::About kAbout = {"partcount", "Reads t2.in, writes t2.out.\n"};
+const task::About kAbout = {"partcount", "Reads sample.in, writes sample.out.\n"};
 
 const std::string kHelpStart =
-    "usage: partcount\n\nReads t2.in, writes t2.out.\n\npartcount takes no arguments; any it is "
+    "usage: partcount\n\nReads sample.in, writes sample.out.\n\npartcount takes no arguments; any "
+    "it is "
     "given are ignored, except ";
 const std::string kHelpMiddle =
     " as the only one, which prints this text or the version and\n"

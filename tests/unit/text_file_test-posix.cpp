@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace task;
 
-using test_files::TempDir;
+using test_support::TempDir;
 
 class PosixTextFile : public ::testing::Test {
  protected:

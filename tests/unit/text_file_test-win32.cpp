@@ -17,14 +17,14 @@ class WindowsTextFile : public ::testing::Test {
     task::CLOSE(task::INPUT);
     task::INOUTRES = 0;
   }
-  test_files::TempDir dir_{"task-unit"};
+  test_support::TempDir dir_{"task-unit"};
 };
 
 // A file that another process holds without sharing it is access denied,
 // for reading and for writing alike, and readable once it is let go.
 TEST_F(WindowsTextFile, AFileHeldByAnotherProcessIsAccessDenied) {
-  std::string path = dir_.file("t2.in");
-  test_files::write_file(path, "7 3\r\n");
+  std::string path = dir_.file("sample.in");
+  test_support::write_file(path, "7 3\r\n");
   HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -43,7 +43,7 @@ TEST_F(WindowsTextFile, AFileHeldByAnotherProcessIsAccessDenied) {
   task::RESET(task::INPUT);
   ASSERT_EQ(task::INOUTRES, 0);
   EXPECT_EQ(task::READ_SINT(task::INPUT).value(), 7);
-  EXPECT_EQ(test_files::read_file(path), "7 3\r\n");
+  EXPECT_EQ(test_support::read_file(path), "7 3\r\n");
 }
 
 }  // namespace

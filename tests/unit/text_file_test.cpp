@@ -16,9 +16,9 @@
 namespace {
 
 using namespace task;
-using memory_system::Failure;
-using memory_system::MemorySystem;
-using memory_system::Request;
+using test_support::Failure;
+using test_support::MemorySystem;
+using test_support::Request;
 
 std::string code_suffix() {
   if (INOUTRES == 0) return "";

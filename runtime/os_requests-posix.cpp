@@ -1,14 +1,24 @@
 // The runtime's table of requests on POSIX systems (files, standard handles
 // and the exit), and the one table that turns the system's error codes
-// (errno) into the catalogue's I/O results.
+// (errno) into the catalogue's I/O results. A POSIX-like system that lacks
+// a service says so by the capabilities that the runtime's build sets (see
+// os.h), and the requests then give the answer os.h states for that case.
+// On such a system names are relative to the current directory too, which
+// the host may give as the one directory the program can open files in.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <termios.h>
 #include <unistd.h>
+#if !defined(TASK_OS_NO_SIGNALS)
+#include <signal.h>
+#endif
+#if !defined(TASK_OS_NO_OPEN_LIMIT)
+#include <sys/resource.h>
+#endif
+#if !defined(TASK_OS_NO_TERMINAL_SETTINGS)
+#include <termios.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -57,13 +67,21 @@ Result failure(int error, Request request, const char* name) {
 // Where the open-file limit leaves no handle above 2 the move is refused as
 // an invalid parameter (EINVAL); that is too many open files, as when every
 // handle above 2 is taken (EMFILE).
+// A system without the move (TASK_OS_NO_HANDLE_MOVE) keeps its standard
+// handles open and gives every file a handle above them.
 Result above_standard(int handle, Request request, const char* name) {
+#if defined(TASK_OS_NO_HANDLE_MOVE)
+  static_cast<void>(request);
+  static_cast<void>(name);
+  return {handle, 0};
+#else
   if (handle > 2) return {handle, 0};
   int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
   int error = errno == EINVAL ? EMFILE : errno;
   ::close(handle);
   if (moved < 0) return failure(error, request, name);
   return {moved, 0};
+#endif
 }
 
 Result open_with(const char* name, int flags, Request request) {
@@ -77,7 +95,8 @@ Result open_with(const char* name, int flags, Request request) {
 Result open_read(const char* name) {
   Result opened = open_with(name, O_RDONLY, Request::open);
   if (opened.code != 0) return opened;
-  // Linux opens a directory for reading; a text file cannot be one.
+  // Linux (and WASI) opens a directory for reading; a text file cannot be
+  // one.
   struct stat info;
   if (::fstat(static_cast<int>(opened.value), &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(static_cast<int>(opened.value));
@@ -118,11 +137,23 @@ bool is_char_device(int handle) {
 }
 
 bool is_terminal(int handle) {
+#if defined(TASK_OS_NO_TERMINAL_SETTINGS)
+  // Without terminal settings to read, the system's own test tells; such a
+  // system has no signals either, so no handler calls it.
+  return ::isatty(handle) == 1;
+#else
   // tcgetattr rather than isatty: it may be called from a signal handler.
   struct termios settings;
   return ::tcgetattr(handle, &settings) == 0;
+#endif
 }
 
+#if defined(TASK_OS_NO_OPEN_LIMIT)
+bool raise_open_limit(unsigned) {
+  // There is no limit of open files that the program could raise.
+  return false;
+}
+#else
 bool raise_open_limit(unsigned extra) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
@@ -136,6 +167,7 @@ bool raise_open_limit(unsigned extra) {
   ::setrlimit(RLIMIT_NOFILE, &limit);
   return true;
 }
+#endif
 
 bool write_all(int handle, const char* data, std::size_t size) {
   while (size > 0) {
@@ -160,6 +192,9 @@ bool write_all(int handle, const char* data, std::size_t size) {
 }
 
 void prepare_standard_handles() {
+  // A system without the handle move keeps the standard handles open, and
+  // one without signals raises none at a write.
+#if !defined(TASK_OS_NO_HANDLE_MOVE)
   for (int handle = 0; handle <= 2; ++handle) {
     if (::fcntl(handle, F_GETFD) == -1 && errno == EBADF) {
       // open() takes the lowest free handle, which is this one. Where
@@ -169,9 +204,12 @@ void prepare_standard_handles() {
       if (filled >= 0 && filled != handle) ::close(filled);
     }
   }
+#endif
+#if !defined(TASK_OS_NO_SIGNALS)
   ::signal(SIGPIPE, SIG_IGN);
 #if defined(SIGXFSZ)
   ::signal(SIGXFSZ, SIG_IGN);
+#endif
 #endif
 }
 

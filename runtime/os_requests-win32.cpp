@@ -10,7 +10,7 @@
 
 #include "errors.h"
 #include "os.h"
-#include "os_files-win32.h"
+#include "os_requests-win32.h"
 #include "os_tables-win32.h"
 
 namespace task::os {
