@@ -7,6 +7,12 @@
 # it is (python3 -m http.server).
 set(TASK_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 find_program(TASK_GROFF groff REQUIRED)
+# groff's HTML output is a package of its own on Debian.
+find_program(TASK_GROHTML post-grohtml)
+if(NOT TASK_GROHTML)
+  message(FATAL_ERROR "The page's manual pages need groff's HTML output, post-grohtml "
+                      "(on Debian: apt-get install groff)")
+endif()
 
 # A text as a JSON string.
 function(task_json_string out text)
