@@ -21,7 +21,8 @@
 // they make it, so the run made again leaves what one run leaves.
 import { readFileSync, writeSync, fstatSync } from 'node:fs';
 import * as fs from 'node:fs';
-import { basename, join } from 'node:path';
+import { basename, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { isatty } from 'node:tty';
 import { Worker, isMainThread, workerData, parentPort } from 'node:worker_threads';
 import { WASI } from 'node:wasi';
@@ -153,7 +154,7 @@ async function runOnce(compiled, { name, args, wasmUtil }) {
   let wasi;
   let imports;
   if (wasmUtil) {
-    const engine = await import(join(wasmUtil, 'dist', 'wasm-util.js'));
+    const engine = await import(pathToFileURL(resolve(wasmUtil, 'dist', 'wasm-util.js')).href);
     wasi = new engine.WASI({ version: 'preview1', args: [name, ...args], env: {},
       preopens: { '.': '.' }, returnOnExit: true, fs: engineFs });
     imports = wasi.getImportObject();
