@@ -206,16 +206,13 @@ struct CauseRow {
 };
 
 const CauseRow kCauseRows[] = {
-    {"openat", EINTR, {}},           {"open", EINTR, {}},
-    {"read", EINTR, {}},             {"write", EINTR, {}},
-    {"close", EINTR, {}},            {"openat", EIO, {31}},
-    {"open", EACCES, {5}},           {"openat", EMFILE, {4}},
-    {"openat", EAGAIN, {31}},        {"read", EIO, {30, 106}},
-    {"read", EBADF, {6, 106}},       {"read", ENOMEM, {8, 106}},
-    {"write", EIO, {101}},           {"write", ENOSPC, {101}},
-    {"close", EIO, {29}},            {"close", ENOSPC, {112}},
-    {"mmap", ENOMEM, {}},            {"rt_sigaction", EINVAL, {}},
-    {"ioctl", EBADF, {}},            {"fstat", EIO, {}},
+    {"openat", EINTR, {}},    {"open", EINTR, {}},       {"read", EINTR, {}},
+    {"write", EINTR, {}},     {"close", EINTR, {}},      {"openat", EIO, {31}},
+    {"open", EACCES, {5}},    {"openat", EMFILE, {4}},   {"openat", EAGAIN, {31}},
+    {"read", EIO, {30, 106}}, {"read", EBADF, {6, 106}}, {"read", ENOMEM, {8, 106}},
+    {"write", EIO, {101}},    {"write", ENOSPC, {101}},  {"close", EIO, {29}},
+    {"close", ENOSPC, {112}}, {"mmap", ENOMEM, {}},      {"rt_sigaction", EINVAL, {}},
+    {"ioctl", EBADF, {}},     {"fstat", EIO, {}},
 };
 
 // The rows whose causes the table gives otherwise, each told on standard

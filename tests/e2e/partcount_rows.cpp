@@ -127,8 +127,7 @@ const std::vector<Row> kRows = {
     // last byte, or a line end does.
     {"file_of_one_buffer_ending_in_the_number", std::string(253, ' ') + "7 3", "4\r\n"},
     {"file_of_two_buffers_ending_in_the_number", std::string(509, ' ') + "7 3", "4\r\n"},
-    {"file_of_one_buffer_ending_in_a_line_end", "7 3" + std::string(251, ' ') + "\r\n",
-     "4\r\n"},
+    {"file_of_one_buffer_ending_in_a_line_end", "7 3" + std::string(251, ' ') + "\r\n", "4\r\n"},
     {"file_of_two_buffers_one_number", std::string(511, ' ') + "5", kAbsent, 106, 1},
     // A bad token after a good one, both read without a refill.
     {"second_token_not_a_number_in_the_buffer", "7 3x\r\n\r\n\r\n\r\n", kAbsent, 106, 1},

@@ -45,4 +45,13 @@ const std::vector<Row> kRows = {
 
 E2E_OWN_SUITE(Runaway, RUNAWAY_PATH, e2e::Program::partcount, kRows);
 
+// Frames of 128 KiB, each first touched at its far end: the fault lies far
+// above the stack pointer, past the reach of a frame's first touch, and
+// the guard's bounds alone tell it for a stack overflow.
+const std::vector<Row> kWideRows = {
+    {"stack_overflow_with_frames_of_128_kib_is_202", "", kAbsent, 202, 257},
+};
+
+E2E_OWN_SUITE(RunawayWide, RUNAWAY_WIDE_PATH, e2e::Program::partcount, kWideRows);
+
 }  // namespace

@@ -138,9 +138,8 @@ TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
   // The body starts at the stack's top: a shallow run stays in its top
   // part, of small pages.
   const std::uint64_t top = stack.low + stack.size;
-  EXPECT_TRUE(sp < top && top - sp < kTopPart)
-      << "the body waits at 0x" << std::hex << sp << ", 0x" << top - sp << " below the top 0x"
-      << top;
+  EXPECT_TRUE(sp < top && top - sp < kTopPart) << "the body waits at 0x" << std::hex << sp << ", 0x"
+                                               << top - sp << " below the top 0x" << top;
   // The span that one page of page-table entries maps, which a boundary of
   // the system's huge pages is: where it fits the deep part four times, the
   // deep part ends on one.
@@ -180,8 +179,7 @@ TEST(StandardHandles, ClosedAtStartHoldDevNullWhileTheRunWaits) {
   const e2e::Outcome outcome = e2e::run(e2e::Program::partcount, row);
   ASSERT_FALSE(outcome.timed_out) << "hung: the interrupt key did not end the run";
   EXPECT_EQ(outcome.status, 217);
-  EXPECT_EQ(outcome.standard_handles_while_blocked,
-            std::vector<std::string>(3, "/dev/null"));
+  EXPECT_EQ(outcome.standard_handles_while_blocked, std::vector<std::string>(3, "/dev/null"));
 }
 
 }  // namespace
