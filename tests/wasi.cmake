@@ -15,7 +15,7 @@ gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 # (see partcount/CMakeLists.txt).
 task_test_program(runaway e2e/runaway.cpp)
 task_test_program(runaway_wide e2e/runaway.cpp)
-target_compile_definitions(runaway_wide PRIVATE RUNAWAY_FRAME=131072)
+target_compile_definitions(runaway_wide PRIVATE RUNAWAY_WIDE)
 task_test_program(faulting e2e/faulting.cpp e2e/faulting-wasi.cpp)
 target_compile_definitions(faulting PRIVATE FAULTING_SECTION="faulting_code")
 

@@ -8,20 +8,29 @@ const About ABOUT = {"runaway", "Recurses until the stack runs out.\n"};
 
 Long DEPTH;
 
-// The size of each call's frame; a build with frames larger than the reach
-// of the fault net's rule on stack pointers sets it.
-#ifndef RUNAWAY_FRAME
-#define RUNAWAY_FRAME 64
+#if defined(RUNAWAY_WIDE)
+// A call with a frame of 128 KiB, twice the reach from the stack pointer
+// within which a frame's first touch lies, that touches only its top page,
+// the part farthest from the stack pointer. Made from each level of the
+// recursion, it is what first runs into the end of the stack: a page below
+// the recursion, and far above its own stack pointer.
+[[gnu::noinline]] unsigned char WIDE() {
+  constexpr int kFrame = 128 << 10;
+  volatile unsigned char PAD[kFrame];
+  for (int at = kFrame - 4096; at < kFrame; at += 64)
+    PAD[at] = 1;
+  return PAD[kFrame - 64];
+}
 #endif
 
 [[gnu::noinline]] void DIVE() {
   TASK_CALL;
-  // A frame of that size that the call really touches, a page at a time
-  // from its far end (the farthest from the stack pointer) down.
-  volatile unsigned char PAD[RUNAWAY_FRAME];
-  for (int at = RUNAWAY_FRAME - 1; at > 0; at -= 4096)
-    PAD[at] = 1;
+  // A frame of some size that the call really touches.
+  volatile unsigned char PAD[64];
   PAD[0] = 1;
+#if defined(RUNAWAY_WIDE)
+  PAD[1] = WIDE();
+#endif
   DEPTH = DEPTH + 1;
   // Always true: the stack runs out long before DEPTH could overflow.
   if (DEPTH > 0) DIVE();

@@ -45,11 +45,12 @@ const std::vector<Row> kRows = {
 
 E2E_OWN_SUITE(Runaway, RUNAWAY_PATH, e2e::Program::partcount, kRows);
 
-// Frames of 128 KiB, each first touched at its far end: the fault lies far
-// above the stack pointer, past the reach of a frame's first touch, and
-// the guard's bounds alone tell it for a stack overflow.
+// At each level a call with a frame of 128 KiB that touches only its top
+// page: the stack runs out far above the stack pointer, past the reach of a
+// frame's first touch, and the guard's bounds alone tell it for a stack
+// overflow.
 const std::vector<Row> kWideRows = {
-    {"stack_overflow_with_frames_of_128_kib_is_202", "", kAbsent, 202, 257},
+    {"stack_overflow_in_a_frame_of_128_kib_is_202", "", kAbsent, 202, 257},
 };
 
 E2E_OWN_SUITE(RunawayWide, RUNAWAY_WIDE_PATH, e2e::Program::partcount, kWideRows);
