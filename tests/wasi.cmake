@@ -16,8 +16,10 @@ gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 task_test_program(runaway e2e/runaway.cpp)
 task_test_program(runaway_wide e2e/runaway.cpp)
 target_compile_definitions(runaway_wide PRIVATE RUNAWAY_WIDE)
-# What a stop takes of the room kept for it below the stack's limit.
-task_test_program(stop_room e2e/stop_room-wasi.cpp)
+# The runaway, telling what its stop takes of the room kept for it below
+# the stack's limit.
+task_test_program(stop_room e2e/runaway.cpp e2e/stop_room-wasi.cpp)
+target_compile_definitions(stop_room PRIVATE RUNAWAY_MEASURED)
 task_test_program(faulting e2e/faulting.cpp e2e/faulting-wasi.cpp)
 target_compile_definitions(faulting PRIVATE FAULTING_SECTION="faulting_code")
 

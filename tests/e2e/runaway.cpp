@@ -37,8 +37,17 @@ Long DEPTH;
   PAD[1] = PAD[0];
 }
 
+#if defined(RUNAWAY_MEASURED)
+// Marks the room below the stack's limit and has the exit tell how much of
+// it the stop wrote (stop_room-wasi.cpp).
+void MEASURE_THE_STOP();
+#endif
+
 void MAIN_BODY() {
   TASK_CALL;
+#if defined(RUNAWAY_MEASURED)
+  MEASURE_THE_STOP();
+#endif
   DIVE();
   DO_EXIT();
 }
