@@ -17,11 +17,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Every program and test runs under wine, in a prefix of the build tree's
-# own, without wine's diagnostics on standard error.
+# own, without wine's diagnostics on standard error; a start that wine itself
+# failed is made again (see wine-run).
 find_program(TASK_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT TASK_WINE)
   find_program(TASK_WINE NAMES wine64 wine REQUIRED)
 endif()
 set(TASK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${TASK_WINEPREFIX} WINEDEBUG=-all ${TASK_WINE})
+    ${CMAKE_COMMAND} -E env WINEPREFIX=${TASK_WINEPREFIX} WINEDEBUG=-all
+    sh ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TASK_WINE})

@@ -19,4 +19,4 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 set(TASK_TEST_FIXTURE FIXTURES_REQUIRED wine)
 
 # Each program as a command of the build host, for the examples' script.
-task_host_commands(wine "${wine_env}\n" "'${TASK_WINE}'")
+task_host_commands(wine "${wine_env}\n" "sh '${CMAKE_CURRENT_LIST_DIR}/wine-run' '${TASK_WINE}'")

@@ -14,7 +14,8 @@ rem usage: run.cmd [EXAMPLES_FOLDER]   (default: the folder that holds run.cmd)
 rem The programs: the ones that PARTCOUNT, SPREADCUT and TREEORDER name, if
 rem set; otherwise NAME.exe in the bin folder beside this one (as the ZIP
 rem lays them out), or else on the search path.
-rem Exits 1 when a run differs from its example or a program is not found.
+rem Exits 1 when a run differs from its example or a program is not found;
+rem when none of the three is found, it says so.
 setlocal
 set "here=%~dp0"
 set "examples=%~1"
@@ -23,8 +24,13 @@ set "scratch=%TEMP%\taskprograms-examples-%RANDOM%%RANDOM%"
 mkdir "%scratch%"
 if not exist "%scratch%\" exit /b 1
 set failed=0
+set missing=0
 for %%p in (partcount spreadcut treeorder) do call :program %%p
 rmdir /s /q "%scratch%"
+if %missing%==3 (
+  echo run.cmd: no programs found ^(unpack the ZIP whole, or set PARTCOUNT, SPREADCUT and TREEORDER^) 1>&2
+  exit /b 1
+)
 if %failed% neq 0 (
   echo run.cmd: some runs differ from their examples 1>&2
   exit /b 1
@@ -42,6 +48,7 @@ if not defined binary for %%b in (%name%.exe) do set "binary=%%~$PATH:b"
 if not defined binary (
   echo == %name%: not found ^(unpack the ZIP whole, or set the variable %name% to its path^)
   set failed=1
+  set /a missing+=1
   exit /b 0
 )
 set ran=0

@@ -17,6 +17,12 @@ gtest_discover_tests(unit_tests ${task_discover_options} PROPERTIES TIMEOUT 60)
 # twins with the plain methods; partcount's twin counts by the recursion
 # (see partcount/CMakeLists.txt).
 task_test_program(runaway e2e/runaway.cpp)
+task_test_program(runaway_wide e2e/runaway.cpp)
+target_compile_definitions(runaway_wide PRIVATE RUNAWAY_WIDE)
+# The runaway, telling what its stop takes of the room kept for it below
+# the stack's limit.
+task_test_program(stop_room e2e/runaway.cpp e2e/stop_room-wasi.cpp)
+target_compile_definitions(stop_room PRIVATE RUNAWAY_MEASURED)
 task_test_program(faulting e2e/faulting.cpp e2e/faulting-wasi.cpp)
 target_compile_definitions(faulting PRIVATE FAULTING_SECTION="faulting_code")
 
@@ -33,9 +39,16 @@ ExternalProject_Add(host_runner
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL OFF)
 add_dependencies(host_runner ${TASK_PROGRAMS} partcount_recursive spreadcut_literal
-                 treeorder_literal runaway faulting)
+                 treeorder_literal runaway runaway_wide stop_room faulting)
 
-# Each of the runner's rows is a test of its own, listed when ctest starts.
+# The second WASI engine that the rows run under besides node's own: the
+# package that the page's tests pin (npm ci in tests/web installs it).
+set(TASK_WASM_UTIL_DIR ${CMAKE_SOURCE_DIR}/tests/web/node_modules/@tybys/wasm-util CACHE PATH
+    "The @tybys/wasm-util package that the end-to-end rows also run under")
+
+# Each of the runner's rows is a test of its own, listed when ctest starts:
+# once under node's WASI, and once more, as WasmUtil.ROW, under the second
+# engine.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/wasi-rows.cmake.in
                ${CMAKE_CURRENT_BINARY_DIR}/wasi-rows.cmake @ONLY)
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES

@@ -2,6 +2,7 @@
 // which the end-to-end rows start in the program's place. What such an
 // emulator cannot give a run is told here, so that those rows are skipped
 // with their reason instead of failing or passing for the wrong cause.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,6 +61,16 @@ std::string module_cannot_give(const Env& env) {
   if (env.no_processes) {
     return "WebAssembly: node starts threads of its own before the module runs, and with no "
            "process to spare it stops on a failed assertion";
+  }
+  // run-wasi's second engine (--wasm-util=DIR) has no WASI file type for a
+  // FIFO and refuses to open one.
+  const bool second_engine =
+      std::any_of(emulator().begin(), emulator().end(),
+                  [](const auto& word) { return word.rfind("--wasm-util=", 0) == 0; });
+  if (second_engine &&
+      (env.input == InputKind::fifo_chunks || env.input == InputKind::fifo_blocked ||
+       env.input == InputKind::fifo_run_dir_removed)) {
+    return "WebAssembly: the second WASI engine has no file type for a FIFO and opens none";
   }
   return "";
 }

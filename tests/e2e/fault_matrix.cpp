@@ -129,6 +129,16 @@ std::vector<Row> matrix(const Profile& p) {
        4,
        1,
        {.existing_output = kOldAnswer, .open_files = OpenFiles::none, .stdin_closed = true}},
+      // Standard error's number is the standard files' too: the input file
+      // that gets it must move above it, and cannot.
+      {"stderr_closed_no_handle_above_the_standard_ones",
+       ok,
+       kUntouched,
+       4,
+       1,
+       {.existing_output = kOldAnswer,
+        .open_files = OpenFiles::none,
+        .stderr_kind = Stderr::closed}},
       // Standard output: closed, a disk file, a terminal.
       {"stdout_closed_normal_run", ok, p.ok_output, 0, 0, {.stdout_kind = Stdout::closed}},
       {"stdout_closed_report_lands_nowhere",

@@ -197,6 +197,45 @@ std::set<int> causes(const Call& call, const Injected& injected) {
   return {};
 }
 
+// The table of causes by call, row by row: a looser table would let a
+// fault through unseen (a stop with 31 after an interrupted open that was
+// not made again), a stricter one would fail sound runs.
+struct CauseRow {
+  const char* call;
+  int error;
+  std::set<int> causes;
+};
+
+const CauseRow kCauseRows[] = {
+    {"openat", EINTR, {}},    {"open", EINTR, {}},       {"read", EINTR, {}},
+    {"write", EINTR, {}},     {"close", EINTR, {}},      {"openat", EIO, {31}},
+    {"open", EACCES, {5}},    {"openat", EMFILE, {4}},   {"openat", EAGAIN, {31}},
+    {"read", EIO, {30, 106}}, {"read", EBADF, {6, 106}}, {"read", ENOMEM, {8, 106}},
+    {"write", EIO, {101}},    {"write", ENOSPC, {101}},  {"close", EIO, {29}},
+    {"close", ENOSPC, {112}}, {"mmap", ENOMEM, {}},      {"rt_sigaction", EINVAL, {}},
+    {"ioctl", EBADF, {}},     {"fstat", EIO, {}},
+};
+
+// The rows whose causes the table gives otherwise, each told on standard
+// error; the sweep trusts no verdict of a table that fails them.
+int cause_table_faults() {
+  int faults = 0;
+  for (const CauseRow& row : kCauseRows) {
+    const Injected* injected = nullptr;
+    for (const Injected& error : kErrors)
+      if (error.number == row.error) injected = &error;
+    const std::set<int> given = causes({row.call, 1, false}, *injected);
+    if (given == row.causes) continue;
+    ++faults;
+    std::string got;
+    for (int cause : given)
+      got += " " + std::to_string(cause);
+    std::fprintf(stderr, "fault_sweep: the causes of %s failing with %s are {%s }\n", row.call,
+                 injected->name, got.c_str());
+  }
+  return faults;
+}
+
 // The calls made from the runtime's main on, read from a trace of every
 // thread with stacks: a call line led by its thread's number, then " > "
 // frame lines.
@@ -309,6 +348,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (cause_table_faults() != 0) return 2;
   const std::string strace = test_support::find_on_path("strace");
   if (strace.empty()) {
     std::fprintf(stderr, "fault_sweep: strace is not installed\n");

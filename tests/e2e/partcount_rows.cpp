@@ -122,6 +122,13 @@ const std::vector<Row> kRows = {
     {"empty_file", "", kAbsent, 106, 1},
     {"one_number_and_line_end", "5\r\n", "", 200, 2},
     {"one_number_no_line_end", "5", kAbsent, 106, 1},
+    // Files of whole buffers: the read after the last full one finds the
+    // end of the file, which is no failure; the numbers end at the file's
+    // last byte, or a line end does.
+    {"file_of_one_buffer_ending_in_the_number", std::string(253, ' ') + "7 3", "4\r\n"},
+    {"file_of_two_buffers_ending_in_the_number", std::string(509, ' ') + "7 3", "4\r\n"},
+    {"file_of_one_buffer_ending_in_a_line_end", "7 3" + std::string(251, ' ') + "\r\n", "4\r\n"},
+    {"file_of_two_buffers_one_number", std::string(511, ' ') + "5", kAbsent, 106, 1},
     // A bad token after a good one, both read without a refill.
     {"second_token_not_a_number_in_the_buffer", "7 3x\r\n\r\n\r\n\r\n", kAbsent, 106, 1},
     {"nine_digits_then_a_letter", "7 123456789x\r\n", kAbsent, 106, 1},

@@ -84,8 +84,10 @@ pid_t start_chunk_writer(const fs::path& fifo, const std::string& bytes, bool re
 
 // True once the program (or the emulator that runs it) has been exec'd and
 // one of its threads (the emulator may have more than one) sleeps in an
-// open request.
-bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator) {
+// open request; `sp` is then that thread's stack pointer, as the system
+// shows it after the request's number and arguments.
+bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulator,
+                     std::uint64_t& sp) {
   const fs::path process = "/proc/" + std::to_string(pid);
   std::error_code error;
   fs::path exe = fs::read_symlink(process / "exe", error);
@@ -107,13 +109,31 @@ bool blocked_in_open(pid_t pid, const fs::path& program, const fs::path& emulato
     std::istringstream syscall(read_file(thread.path() / "syscall"));
     long number = -1;
     syscall >> number;
+    bool opening = number == SYS_openat;  // the newer architectures have only openat
 #ifdef SYS_open
-    if (number == SYS_open) return true;
+    opening = opening || number == SYS_open;
 #endif
-    // The newer architectures have only openat.
-    if (number == SYS_openat) return true;
+    if (!opening) continue;
+    std::string field;
+    for (int argument = 0; argument < 6; ++argument)
+      syscall >> field;
+    syscall >> field;
+    sp = std::strtoull(field.c_str(), nullptr, 16);
+    return true;
   }
   return false;
+}
+
+// What handles 0, 1 and 2 of a process lead to.
+std::vector<std::string> standard_handles(pid_t pid) {
+  std::vector<std::string> targets;
+  for (int handle = 0; handle <= 2; ++handle) {
+    std::error_code error;
+    fs::path target = fs::read_symlink(
+        fs::path("/proc") / std::to_string(pid) / "fd" / std::to_string(handle), error);
+    targets.push_back(error ? "" : target.string());
+  }
+  return targets;
 }
 
 // Leaves a UNIX socket's name at `path`: the socket itself is closed, its
@@ -527,6 +547,8 @@ Outcome run(const char* path, Program program, const Row& row) {
   using Clock = std::chrono::steady_clock;
   std::string status_while_blocked;
   std::string maps_while_blocked;
+  std::uint64_t stack_pointer_while_blocked = 0;
+  std::vector<std::string> standard_handles_while_blocked;
   if (env.signal != 0) {
     auto give_up = Clock::now() + std::chrono::seconds(20);
     const auto pid = static_cast<pid_t>(child.pid());
@@ -535,12 +557,14 @@ Outcome run(const char* path, Program program, const Row& row) {
       const std::string& first = emulator()[0];
       runs_as = first.find('/') == std::string::npos ? test_support::find_on_path(first) : first;
     }
-    while (!blocked_in_open(pid, executable, runs_as) && Clock::now() < give_up) {
+    while (!blocked_in_open(pid, executable, runs_as, stack_pointer_while_blocked) &&
+           Clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const fs::path process = "/proc/" + std::to_string(pid);
     status_while_blocked = read_file(process / "status");
     maps_while_blocked = read_file(process / "maps");
+    standard_handles_while_blocked = standard_handles(pid);
     ::kill(pid, env.signal);
     if (std::count(env.ignored_keys.begin(), env.ignored_keys.end(), env.signal) > 0)
       writer = start_chunk_writer(input, row.input);
@@ -558,6 +582,8 @@ Outcome run(const char* path, Program program, const Row& row) {
   outcome.errors = result.err;
   outcome.status_while_blocked = status_while_blocked;
   outcome.maps_while_blocked = maps_while_blocked;
+  outcome.stack_pointer_while_blocked = stack_pointer_while_blocked;
+  outcome.standard_handles_while_blocked = standard_handles_while_blocked;
 
   if (!env.inject.empty()) {
     // Each line begins with the number of the thread that made the call. A

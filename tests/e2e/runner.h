@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -125,6 +126,11 @@ struct Outcome {
   // (empty when not read).
   std::string status_while_blocked;
   std::string maps_while_blocked;
+  // Then too: the user stack pointer of the thread that waits in the open
+  // (0 when not read), and what handles 0, 1 and 2 lead to ("" for a
+  // closed one).
+  std::uint64_t stack_pointer_while_blocked = 0;
+  std::vector<std::string> standard_handles_while_blocked;
 };
 
 // How long a run may take before it is killed.

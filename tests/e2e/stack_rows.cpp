@@ -124,7 +124,10 @@ TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
   EXPECT_NE(outcome.status_while_blocked.find("\nThreads:\t1\n"), std::string::npos)
       << outcome.status_while_blocked;
 
-  const std::vector<Stack> stacks = runtime_stacks(parse_maps(outcome.maps_while_blocked));
+  const std::vector<Mapping> mappings = parse_maps(outcome.maps_while_blocked);
+  const std::vector<Stack> stacks = runtime_stacks(mappings);
+  const std::uint64_t sp = outcome.stack_pointer_while_blocked;
+  ASSERT_NE(sp, 0u) << "no stack pointer read while the run waited";
   if (stack_row.stack_mib == 0) {
     EXPECT_TRUE(stacks.empty()) << "a stack of the runtime's in:\n" << outcome.maps_while_blocked;
     return;
@@ -132,6 +135,11 @@ TEST_P(Stacks, LaidOutAsTheAddressSpaceAllows) {
   ASSERT_EQ(stacks.size(), 1u) << outcome.maps_while_blocked;
   const Stack& stack = stacks[0];
   EXPECT_EQ(stack.size, std::uint64_t(stack_row.stack_mib) * kMiB) << outcome.maps_while_blocked;
+  // The body starts at the stack's top: a shallow run stays in its top
+  // part, of small pages.
+  const std::uint64_t top = stack.low + stack.size;
+  EXPECT_TRUE(sp < top && top - sp < kTopPart) << "the body waits at 0x" << std::hex << sp << ", 0x"
+                                               << top - sp << " below the top 0x" << top;
   // The span that one page of page-table entries maps, which a boundary of
   // the system's huge pages is: where it fits the deep part four times, the
   // deep part ends on one.
@@ -148,5 +156,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, Stacks, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<StackRow>& info) {
                            return info.param.name;
                          });
+
+// Standard handles closed at start are each filled with /dev/null, which
+// stays in them while the program runs, so no file the program opens later
+// can take one of their numbers.
+TEST(StandardHandles, ClosedAtStartHoldDevNullWhileTheRunWaits) {
+  if (e2e::is_module(e2e::program_path(e2e::Program::partcount).c_str()))
+    GTEST_SKIP() << "WebAssembly: the engine's handles are the process's, not the module's";
+  if (!e2e::emulator().empty())
+    GTEST_SKIP() << "under emulation: the emulator's own handles are the process's";
+  if (!std::ifstream("/proc/self/maps")) GTEST_SKIP() << "needs /proc, which this system lacks";
+  const e2e::Row row = {"standard_handles_closed",
+                        "7 3\r\n",
+                        e2e::kAbsent,
+                        217,
+                        0,
+                        {.input = e2e::InputKind::fifo_blocked,
+                         .stdout_kind = e2e::Stdout::closed,
+                         .signal = SIGINT,
+                         .stderr_kind = e2e::Stderr::closed,
+                         .stdin_closed = true}};
+  const e2e::Outcome outcome = e2e::run(e2e::Program::partcount, row);
+  ASSERT_FALSE(outcome.timed_out) << "hung: the interrupt key did not end the run";
+  EXPECT_EQ(outcome.status, 217);
+  EXPECT_EQ(outcome.standard_handles_while_blocked, std::vector<std::string>(3, "/dev/null"));
+}
 
 }  // namespace

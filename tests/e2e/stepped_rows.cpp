@@ -6,7 +6,8 @@
 //
 // And the places of a module's report, which are identifiers of functions:
 // the failure's is the function it happened in, each call's the function
-// it returns into, the main body's the start-up code's.
+// it returns into, the main body's the start-up code's, also after calls
+// have returned.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "runner.h"
+#include "samples.h"
 
 namespace {
 
@@ -88,10 +90,12 @@ std::string report(int number, const std::vector<const char*>& places) {
 
 struct PlacesRow {
   const char* name;
-  const char* input;
+  std::string input;
   int status;
   // The failure's function, then the function each call returns into.
   std::vector<const char*> places;
+  e2e::Program program = e2e::Program::partcount;
+  e2e::Env env = {};
 };
 
 void PrintTo(const PlacesRow& row, std::ostream* os) {
@@ -102,6 +106,21 @@ const std::vector<PlacesRow> kPlacesRows = {
     {"division_in_F", "5 0\r\n", 200, {"F", "MAIN_BODY", "main"}},
     {"range_check_one_level_down", "-32767 -2\r\n", 201, {"F", "F", "MAIN_BODY", "main"}},
     {"read_check_in_the_main_body", "7 x\r\n", 106, {"MAIN_BODY", "main"}},
+    // Failures after a call has returned, where the place is the caller's
+    // again: the output file's write-out after F, in the main body (the
+    // file may take two bytes); the inner COUNT, called after BIG and DE
+    // have returned into the outer one, returns into COUNT.
+    {"write_check_in_the_main_body_after_F",
+     "7 3\r\n",
+     101,
+     {"MAIN_BODY", "main"},
+     e2e::Program::partcount,
+     {.file_size = 2}},
+    {"nil_access_after_calls_returned",
+     test_support::spreadcut_ladder(1),
+     216,
+     {"BIG", "COUNT", "COUNT", "MAIN_BODY", "main"},
+     e2e::Program::spreadcut},
 };
 
 class ModuleReport : public ::testing::TestWithParam<PlacesRow> {};
@@ -113,7 +132,7 @@ TEST_P(ModuleReport, PlacesAreTheFunctions) {
                     "this build's are machine addresses";
   const PlacesRow& row = GetParam();
   const e2e::Outcome outcome =
-      e2e::run(e2e::Program::partcount, {row.name, row.input, e2e::kAnyOutput});
+      e2e::run(row.program, {row.name, row.input, e2e::kAnyOutput, 0, 0, row.env});
   EXPECT_EQ(outcome.status, row.status);
   EXPECT_EQ(outcome.report, report(row.status, row.places));
 }

@@ -81,6 +81,9 @@ class MemorySystem {
   // The standard handles (1, 2) that are terminals, which are character
   // devices too.
   std::set<int> terminals;
+  // The standard handles that are character devices but no terminals
+  // (a printer, a serial line held raw), which keep what they are given.
+  std::set<int> standard_devices;
   // What was written to standard output (handle 1) and standard error (2).
   std::string standard_output;
   std::string standard_error;
@@ -200,7 +203,8 @@ class MemorySystem {
   }
 
   static bool is_char_device(int handle) {
-    if (self().standard(handle) != nullptr) return self().terminals.count(handle) != 0;
+    if (self().standard(handle) != nullptr)
+      return self().terminals.count(handle) != 0 || self().standard_devices.count(handle) != 0;
     auto open = self().handles_.find(handle);
     return open != self().handles_.end() && self().devices.count(open->second.name) != 0;
   }

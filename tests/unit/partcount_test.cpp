@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "count_shortcuts.h"
 #include "os.h"
 #include "partcount.h"
 #include "stop.h"
@@ -247,6 +248,33 @@ TEST(Partcount, OverflowFiresInTheCallWhereThePartialSumsFirstExceed) {
     const Case& c = cases[i];
     EXPECT_EQ(fast[i], model.outcome(c.t, c.k)) << "F(1, " << c.t << ", " << c.k << ")";
     EXPECT_EQ(stepped[i], fast[i]) << "F_STEPPED(1, " << c.t << ", " << c.k << ")";
+  }
+}
+
+// The counts a call leaves remembered, by key: what a method's later calls
+// are spared. Only time tells a forgotten count from a remembered one, so
+// the table itself is compared.
+std::vector<std::int32_t> remembered_after(Method method, const Case& c) {
+  std::fill(std::begin(partcount_shortcuts::remembered), std::end(partcount_shortcuts::remembered),
+            0u);
+  method(c.s, c.t, c.k);
+  std::vector<std::int32_t> slots;
+  for (std::int32_t slot = 0; slot < partcount_shortcuts::kSlots; ++slot) {
+    if (partcount_shortcuts::remembered[slot] != 0) slots.push_back(slot);
+  }
+  return slots;
+}
+
+TEST(Partcount, TheIterationRemembersWhatTheRecursionRemembers) {
+  // Calls that nest down to K = 4, from K = 4 itself and from above it.
+  const Case kCases[] = {{1, 60, 4}, {1, 80, 6}, {2, 90, 5}, {1, 150, 9}};
+  for (const Case& c : kCases) {
+    const std::vector<std::int32_t> recursion = remembered_after(F, c);
+    const std::vector<std::int32_t> iteration = remembered_after(F_STEPPED, c);
+    EXPECT_EQ(iteration, recursion) << "F_STEPPED(" << c.s << ", " << c.t << ", " << c.k << ")";
+    // Among them, counts of K = 4, the table's first slots.
+    EXPECT_TRUE(!iteration.empty() && iteration[0] < partcount_shortcuts::kLayout.first[5])
+        << "F_STEPPED(" << c.s << ", " << c.t << ", " << c.k << ") remembered no count of K = 4";
   }
 }
 

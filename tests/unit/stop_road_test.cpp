@@ -182,6 +182,14 @@ TEST_F(StopRoad, NoLineWhenStandardErrorIsNoTerminal) {
   EXPECT_EQ(system_.made(Request::write_all), 3) << "the report's three lines alone";
 }
 
+// A character device that is no terminal gets no line either: it is for
+// people at a console alone.
+TEST_F(StopRoad, NoLineWhenStandardErrorIsADeviceButNoTerminal) {
+  system_.standard_devices.insert(2);
+  EXPECT_EQ(stop(task::err::kFileNotFound, "t2.in"), 2);
+  EXPECT_EQ(system_.standard_error, "");
+}
+
 // The exit path after a stop: the output file's buffered text is discarded
 // and its handle released without a write; the status is the number.
 TEST_F(StopRoad, StopDiscardsTheBufferAndReleasesTheHandles) {
