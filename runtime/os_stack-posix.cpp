@@ -1,6 +1,7 @@
 // The large stack of POSIX systems: memory the runtime reserves, onto which
 // the process's one thread moves to run the main body, never to come back.
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -118,6 +119,30 @@ bool reserve(std::size_t size, std::size_t page, std::size_t huge_page, Stack& s
   return true;
 }
 
+// The process's own stack, from here to as far as its limit lets it grow and
+// the system's gap beyond that, taken for the guard. Every page of it is
+// either mapped for reading and writing, and cannot fault, or not yet grown
+// to, and a fault there is the stack running out. No bounds where the limit
+// is infinite.
+void guard_process_stack() {
+  constexpr std::uintptr_t kSystemGap = std::uintptr_t{1} << 20;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > UINTPTR_MAX / 2) {
+    return;
+  }
+  unsigned char here = 0;
+  const auto start = reinterpret_cast<std::uintptr_t>(&here);
+  const std::uintptr_t reach = static_cast<std::uintptr_t>(limit.rlim_cur) + kSystemGap;
+  // A limit that reaches the end of the address space would take in the
+  // nil page: the stack-pointer rule alone then.
+  if (kGrowsUp) {
+    if (reach < UINTPTR_MAX - start) set_stack_guard(start, start + reach);
+  } else {
+    if (reach < start - kSystemGap) set_stack_guard(start - reach, start);
+  }
+}
+
 void (*stack_body)() = nullptr;
 
 void stack_entry() {
@@ -152,7 +177,10 @@ void stack_entry() {
 #endif
     Processor::call_on(start, stack_entry);
   }
-  // No stack of our own: run on the one we have.
+  // No stack of our own: run on the one we have. Its bounds, where the
+  // limit is known, are the guard's: a frame that the stack could not grow
+  // to holds is faulted on anywhere within it, far from the stack pointer.
+  guard_process_stack();
   body();
   exit_process(0);
 }

@@ -53,6 +53,15 @@ E2E_OWN_SUITE(Runaway, RUNAWAY_PATH, e2e::Program::partcount, kRows);
 // overflow.
 const std::vector<Row> kWideRows = {
     {"stack_overflow_in_a_frame_of_128_kib_is_202", "", kAbsent, 202, 257},
+#ifndef TASK_SANITIZED
+    // On the process's stack, whose bounds come from its limit.
+    {"stack_overflow_in_a_frame_of_128_kib_on_the_process_stack_is_202",
+     "",
+     kAbsent,
+     202,
+     257,
+     {.stack_kib = 1024, .address_space_kib = 8 << 10}},
+#endif
 };
 
 E2E_OWN_SUITE(RunawayWide, RUNAWAY_WIDE_PATH, e2e::Program::partcount, kWideRows);
