@@ -3,6 +3,8 @@
 // the pipes as the child writes them.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "child.h"
 
 namespace test_support {
@@ -75,6 +77,19 @@ std::string quoted(const std::string& word) {
   return out + "\"";
 }
 
+bool start_again_if_wine_failed(const std::function<bool()>& start) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return true;
+    if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == 5) return false;
+    // Said on this process's own standard error, so that its run shows the
+    // start made again (and is not taken for one that wine failed itself).
+    std::fprintf(stderr, "the system failed to start a process (try %d of 5); starting it again\n",
+                 attempt);
+    std::fflush(stderr);
+    ::Sleep(100);
+  }
+}
+
 Child::Child(const Options& options) {
   // The child's standard handles, each an inheritable handle of its own
   // that is closed here once the child has started.
@@ -120,15 +135,12 @@ Child::Child(const Options& options) {
     command_line += (command_line.empty() ? "" : " ") + quoted(word);
   const std::string dir = options.dir.string();
   PROCESS_INFORMATION process{};
-  // Under wine a process now and then fails to start on a busy machine
-  // ("internal error"); a few tries in a row ride that out.
-  bool started = false;
-  for (int attempt = 0; made && !options.argv.empty() && attempt < 5 && !started; ++attempt) {
-    if (attempt > 0) ::Sleep(100);
-    started = ::CreateProcessA(options.argv[0].c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                               CREATE_SUSPENDED, nullptr, dir.empty() ? nullptr : dir.c_str(),
-                               &startup, &process) != 0;
-  }
+  const bool started =
+      made && !options.argv.empty() && start_again_if_wine_failed([&] {
+        return ::CreateProcessA(options.argv[0].c_str(), command_line.data(), nullptr, nullptr,
+                                TRUE, CREATE_SUSPENDED, nullptr,
+                                dir.empty() ? nullptr : dir.c_str(), &startup, &process) != 0;
+      });
   for (HANDLE& handle : handles)
     close(handle);
   if (!started) return;

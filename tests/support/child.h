@@ -103,6 +103,16 @@ std::string find_on_path(const std::string& name);
 // One word of a command line, quoted so that the C run-time library splits
 // it out again unchanged.
 std::string quoted(const std::string& word);
+
+// Calls `start`, which makes a process and tells whether it did (leaving
+// the system's error when it did not), until it does or fails for a reason
+// of its own, five times at most. Under load wine now and then fails a start
+// before the program runs ("failed to map the shared user data"), which
+// CreateProcess gives as ERROR_INTERNAL_ERROR; only that failure is tried
+// again, with a line on standard error. A program that could not be found
+// or is no program fails at once; whatever a program that has started does
+// is its own.
+bool start_again_if_wine_failed(const std::function<bool()>& start);
 #endif
 
 }  // namespace test_support
