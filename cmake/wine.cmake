@@ -20,3 +20,8 @@ set(TASK_TEST_FIXTURE FIXTURES_REQUIRED wine)
 
 # Each program as a command of the build host, for the examples' script.
 task_host_commands(wine "${wine_env}\n" "sh '${CMAKE_CURRENT_LIST_DIR}/wine-run' '${TASK_WINE}'")
+
+# wine-run's rule against a fake wine: only a start that wine failed is
+# made again.
+add_test(NAME wine_run_rule COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine-run-rows.sh
+                                    ${CMAKE_CURRENT_LIST_DIR}/wine-run)
