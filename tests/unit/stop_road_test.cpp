@@ -186,7 +186,7 @@ TEST_F(StopRoad, NoLineWhenStandardErrorIsNoTerminal) {
 // people at a console alone.
 TEST_F(StopRoad, NoLineWhenStandardErrorIsADeviceButNoTerminal) {
   system_.standard_devices.insert(2);
-  EXPECT_EQ(stop(task::err::kFileNotFound, "t2.in"), 2);
+  EXPECT_EQ(stop(task::err::kFileNotFound, "sample.in"), 2);
   EXPECT_EQ(system_.standard_error, "");
 }
 
